@@ -96,10 +96,17 @@ inline std::istream& read_number(std::istream& in, std::int32_t& value)
     try {
         outcome = number_input_detail::take_number(*in.rdbuf(), value);
     } catch (...) {
-        // A buffer that throws, as a file buffer does when reading fails, leaves the
-        // stream bad, as with the standard extractors. (Should the caller have asked
-        // for exceptions on badbit, setstate throws std::ios_base::failure instead.)
-        outcome = std::ios_base::badbit;
+        // What the buffer throws, as a file buffer may when reading fails, leaves the
+        // stream bad, as with the standard extractors; it reaches the caller only if the
+        // caller asked for exceptions on badbit, and then as it was thrown.
+        try {
+            in.setstate(std::ios_base::badbit);
+        } catch (const std::ios_base::failure&) {
+        }
+        if ((in.exceptions() & std::ios_base::badbit) != 0) {
+            throw;
+        }
+        return in;
     }
     if (outcome != std::ios_base::goodbit) {
         in.setstate(outcome);

@@ -76,6 +76,17 @@ process_result run_process(const std::vector<std::string>& command, const std::s
     }
     posix_spawn_file_actions_adddup2(&actions, errors_from_child.write, STDERR_FILENO);
 
+    // The child starts as a shell would start it: every signal with its default action and
+    // none blocked, whatever this test process has set for itself.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t signals;
+    sigfillset(&signals);
+    posix_spawnattr_setsigdefault(&attributes, &signals);
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attributes, &signals);
+    posix_spawnattr_setflags(&attributes, static_cast<short>(POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK));
+
     std::vector<char*> argv;
     argv.reserve(command.size() + 1);
     std::transform(command.begin(), command.end(), std::back_inserter(argv),
@@ -83,8 +94,9 @@ process_result run_process(const std::vector<std::string>& command, const std::s
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     close_fd(to_child.read);
     close_fd(from_child.write);
     close_fd(errors_from_child.write);

@@ -47,6 +47,13 @@ terminal_run start_on_terminal()
     }
     run.pid = ::fork();
     if (run.pid == 0) {
+        // As a shell starts a program: default signal actions, none blocked.
+        for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+            static_cast<void>(std::signal(signal_number, SIG_DFL));
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::setsid();
         ::ioctl(run.slave, TIOCSCTTY, 0);
         ::dup2(run.slave, STDIN_FILENO);

@@ -1,0 +1,62 @@
+# What `cmake --install` puts where, and the packages CPack makes of it: on Linux a
+# .deb and a .tar.gz, for Windows a .zip.
+
+include(GNUInstallDirs)
+
+set(manual_page ${CMAKE_CURRENT_BINARY_DIR}/mage-power.1)
+configure_file(packaging/mage-power.1.in ${manual_page} @ONLY)
+
+if(WIN32)
+    # A folder to unpack and double-click in: the program, its README and its licence.
+    install(TARGETS mage-power RUNTIME DESTINATION .)
+    install(FILES README.md DESTINATION .)
+    install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+else()
+    install(TARGETS mage-power RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    # Debian ships manual pages and changelogs compressed, without a time stamp.
+    find_program(GZIP gzip)
+    set(changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog)
+    configure_file(packaging/changelog.in ${changelog} @ONLY)
+    if(GZIP)
+        set(packed ${CMAKE_CURRENT_BINARY_DIR}/packed)
+        add_custom_command(OUTPUT ${packed}/mage-power.1.gz ${packed}/changelog.gz
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${packed}
+            COMMAND ${GZIP} -9nc ${manual_page} > ${packed}/mage-power.1.gz
+            COMMAND ${GZIP} -9nc ${changelog} > ${packed}/changelog.gz
+            DEPENDS ${manual_page} ${changelog}
+            VERBATIM)
+        add_custom_target(packed-documents ALL
+            DEPENDS ${packed}/mage-power.1.gz ${packed}/changelog.gz)
+        set(manual_page ${packed}/mage-power.1.gz)
+        set(changelog ${packed}/changelog.gz)
+    endif()
+    install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${changelog} README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+endif()
+
+set(CPACK_PACKAGE_NAME mage-power)
+set(CPACK_PACKAGE_VENDOR "mage-power developers")
+set(CPACK_PACKAGE_CONTACT "mage-power developers <maintainers@users.noreply.c-seed-1a950a3c.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "console calculator of a mage's base and army power")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+if(WIN32)
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_SYSTEM_NAME win64)
+else()
+    set(CPACK_GENERATOR DEB TGZ)
+    set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_SECTION games)
+    set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+        "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n"
+        "In the game, a mage's net power is fixed contributions from land, forts,\n"
+        "barriers, allies and spell level, plus what the army brings. Given the net\n"
+        "power the game shows and the five counts, mage-power prints the base power\n"
+        "and the army power, in an interactive dialogue on the terminal.")
+endif()
+include(CPack)

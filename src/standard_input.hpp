@@ -1,0 +1,17 @@
+#pragma once
+
+#include <array>
+#include <streambuf>
+
+// Standard input, read straight from its file descriptor in the platform's default text
+// mode. An end of input is not remembered: each time the buffer runs dry it asks the
+// descriptor again, so after digits ended by Ctrl-D a terminal is asked once more.
+// C stdio, which some standard libraries read std::cin through, keeps its end-of-file
+// indicator instead, and every later read would end at once.
+class standard_input_buffer : public std::streambuf {
+protected:
+    int_type underflow() override;
+
+private:
+    std::array<char, 4096> chunk_{};
+};
