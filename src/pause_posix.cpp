@@ -14,11 +14,13 @@
 
 namespace {
 
-constexpr std::array caught_signals{SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+// The signals that end the process, then the two of job control.
+constexpr std::array handled_signals{SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGCONT};
 
-// A signal handler cannot be given arguments: the settings to restore, if a signal
-// ends the wait, have to live here.
+// Signal handlers cannot be given arguments: the settings to restore when a signal
+// ends or suspends the wait, and to take up again when it goes on, have to live here.
 termios saved_settings;
+termios waiting_settings;
 
 void write_all(int fd, std::string_view text) noexcept
 {
@@ -34,13 +36,37 @@ void write_all(int fd, std::string_view text) noexcept
     }
 }
 
-// Puts the terminal back, then lets the signal do what it would have done anyway: the
-// handler is reset on entry, so the raised signal takes its default action once the
-// handler returns. tcsetattr and raise are async-signal-safe.
+struct sigaction handling_by(void (*handler)(int), int flags) noexcept
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    return action;
+}
+
+// Reset on entry, so that the signal raised again in the handler takes its default
+// action once the handler returns.
+struct sigaction one_shot(void (*handler)(int)) noexcept
+{
+    return handling_by(handler, static_cast<int>(SA_RESETHAND));
+}
+
+// Puts the terminal back, then lets the signal do what it would have done anyway:
+// end the process, or stop it (Ctrl-Z) with the shell's terminal as the shell left it.
+// tcsetattr, raise and sigaction are async-signal-safe.
 extern "C" void restore_and_reraise(int signal_number)
 {
     static_cast<void>(::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_settings));
     static_cast<void>(std::raise(signal_number));
+}
+
+// Back from a stop: the single-key mode again, and ready for the next Ctrl-Z.
+extern "C" void resume_waiting(int /*signal_number*/)
+{
+    static_cast<void>(::tcsetattr(STDIN_FILENO, TCSADRAIN, &waiting_settings));
+    const struct sigaction stopping = one_shot(restore_and_reraise);
+    static_cast<void>(::sigaction(SIGTSTP, &stopping, nullptr));
 }
 
 } // namespace
@@ -51,40 +77,52 @@ void pause_console()
         return;
     }
 
-    std::array<struct sigaction, caught_signals.size()> previous{};
-    struct sigaction restoring {};
-    restoring.sa_handler = restore_and_reraise;
-    restoring.sa_flags = static_cast<int>(SA_RESETHAND);
-    sigemptyset(&restoring.sa_mask);
-    for (std::size_t i = 0; i < caught_signals.size(); ++i) {
-        ::sigaction(caught_signals[i], nullptr, &previous[i]);
-        // A signal the program was started to ignore stays ignored.
-        if (previous[i].sa_handler != SIG_IGN) {
-            ::sigaction(caught_signals[i], &restoring, nullptr);
-        }
-    }
-
     // Only line editing and echo go: a single key ends the read and is not shown.
-    // Everything else, Ctrl-C included, keeps working as it did.
-    termios waiting = saved_settings;
-    waiting.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    waiting.c_cc[VMIN] = 1;
-    waiting.c_cc[VTIME] = 0;
+    // Everything else, Ctrl-C and Ctrl-Z included, keeps working as it did.
+    waiting_settings = saved_settings;
+    waiting_settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    waiting_settings.c_cc[VMIN] = 1;
+    waiting_settings.c_cc[VTIME] = 0;
+
+    std::array<struct sigaction, handled_signals.size()> previous{};
+    sigset_t held{};
+    sigemptyset(&held);
+    for (std::size_t i = 0; i < handled_signals.size(); ++i) {
+        const int signal_number = handled_signals[i];
+        ::sigaction(signal_number, nullptr, &previous[i]);
+        sigaddset(&held, signal_number);
+        // A signal the program was started to ignore stays ignored.
+        if (previous[i].sa_handler == SIG_IGN) {
+            continue;
+        }
+        const struct sigaction handling = signal_number == SIGCONT
+                                              ? handling_by(resume_waiting, 0)
+                                              : one_shot(restore_and_reraise);
+        ::sigaction(signal_number, &handling, nullptr);
+    }
 
     // Flushing drops keys typed before the prompt shows, so the wait is for a new one;
     // the prompt comes after the switch, so a key pressed once it shows is never lost.
-    if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &waiting) == 0) {
+    const bool waiting = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &waiting_settings) == 0;
+    if (waiting) {
         write_all(STDOUT_FILENO, "Press any key to continue . . . ");
         char key = 0;
         while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
         }
-        // Flushing again drops the rest of a key that sends several bytes, such as an
-        // arrow key, so that it does not reach whatever reads the terminal next.
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_settings);
-        write_all(STDOUT_FILENO, "\n");
     }
 
-    for (std::size_t i = 0; i < caught_signals.size(); ++i) {
-        ::sigaction(caught_signals[i], &previous[i], nullptr);
+    // A signal that comes while the terminal is put back waits until the handlers are
+    // the program's earlier ones again, so that none of ours can undo the restore.
+    sigset_t unheld{};
+    ::sigprocmask(SIG_BLOCK, &held, &unheld);
+    // Flushing again drops the rest of a key that sends several bytes, such as an
+    // arrow key, so that it does not reach whatever reads the terminal next.
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_settings);
+    for (std::size_t i = 0; i < handled_signals.size(); ++i) {
+        ::sigaction(handled_signals[i], &previous[i], nullptr);
+    }
+    ::sigprocmask(SIG_SETMASK, &unheld, nullptr);
+    if (waiting) {
+        write_all(STDOUT_FILENO, "\n");
     }
 }

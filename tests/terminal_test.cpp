@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -38,7 +39,8 @@ struct terminal_run {
     std::string screen; // everything the terminal has shown so far
 };
 
-terminal_run start_on_terminal()
+// Runs `command` (the program by default) as the session leader of a new terminal.
+terminal_run start_on_terminal(const std::vector<std::string>& command = {program})
 {
     terminal_run run;
     if (::openpty(&run.master, &run.slave, nullptr, nullptr, nullptr) != 0) {
@@ -61,7 +63,12 @@ terminal_run start_on_terminal()
         ::dup2(run.slave, STDERR_FILENO);
         ::close(run.master);
         ::close(run.slave);
-        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        std::vector<char*> argv;
+        for (const std::string& word : command) {
+            argv.push_back(const_cast<char*>(word.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     return run;
@@ -220,6 +227,51 @@ TEST(terminal, ctrl_c_in_the_pause_ends_the_program_and_restores_the_terminal)
     const std::optional<int> status = wait_for_exit(run, seconds{10});
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT) << *status;
+    EXPECT_TRUE(same_settings(settings_of(run), before));
+    finish(run);
+}
+
+// Ctrl-D after digits hands them over without a line break; the next Ctrl-D is then an
+// end of input right after the digits, which takes the number and is not remembered.
+TEST(terminal, end_of_input_after_digits_takes_the_number_and_asks_again)
+{
+    terminal_run run = start_on_terminal();
+    ASSERT_GT(run.pid, 0);
+    ASSERT_TRUE(shows_at_end(run, with_crlf(dialogue::menu_text)));
+    type(run, "1\x04");
+    type(run, "\x04");
+    ASSERT_TRUE(shows_at_end(run, with_crlf(dialogue::prompts(1)))) << run.screen;
+    type(run, "100000 1 1 1 1 1\n");
+    ASSERT_TRUE(shows_at_end(run, with_crlf(dialogue::prompts().substr(dialogue::prompts(1).size()) +
+                                           dialogue::results("100000", "35320", "64680") +
+                                           dialogue::menu_text)))
+        << run.screen;
+    finish(run);
+}
+
+// Under a shell with job control: Ctrl-Z in the pause stops the program with the
+// terminal as it was before, and `fg` brings back the wait for a single key.
+TEST(terminal, ctrl_z_in_the_pause_hands_back_the_terminal_and_fg_resumes_the_wait)
+{
+    terminal_run run = start_on_terminal(
+        {"bash", "-c", "set -m; \"$0\"; echo job stopped; read -r line; fg", program});
+    ASSERT_GT(run.pid, 0);
+    ASSERT_TRUE(shows_at_end(run, with_crlf(dialogue::menu_text)));
+    const termios before = settings_of(run);
+    type(run, "2\n");
+    ASSERT_TRUE(shows_at_end(run, pause_prompt));
+    ASSERT_TRUE(waits_for_a_single_key(run));
+
+    type(run, "\x1a");
+    ASSERT_TRUE(shows_at_end(run, with_crlf("job stopped\n"))) << run.screen;
+    EXPECT_TRUE(same_settings(settings_of(run), before)) << "the shell gets its terminal back";
+
+    type(run, "\n"); // the shell's read returns, and fg continues the program
+    ASSERT_TRUE(waits_for_a_single_key(run)) << run.screen;
+    type(run, "x");
+    const std::optional<int> status = wait_for_exit(run, seconds{10});
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << run.screen;
     EXPECT_TRUE(same_settings(settings_of(run), before));
     finish(run);
 }
