@@ -6,6 +6,7 @@
 #include <ios>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,6 +92,30 @@ INSTANTIATE_TEST_SUITE_P(
         read_case{"\xb9", unchanged, true, false, "\xb9"},
         read_case{std::string{"\0 5", 3}, unchanged, true, false, std::string{"\0 5", 3}}));
 
+// Every byte before a 7: white space is skipped, a sign is taken, a digit starts the
+// number, and anything else fails and stays unread. All 256 values, so that a class
+// that reaches one character too far or too short shows up.
+TEST(read_number, each_byte_value_falls_in_its_class)
+{
+    const std::string spaces{" \t\n\v\f\r"};
+    for (int code = 0; code < 256; ++code) {
+        const char c = static_cast<char>(code);
+        std::istringstream in{std::string{c} + "7"};
+        std::int32_t value = unchanged;
+        read_number(in, value);
+        std::int32_t expected = unchanged;
+        if (spaces.find(c) != std::string::npos || c == '+') {
+            expected = 7;
+        } else if (c == '-') {
+            expected = -7;
+        } else if (c >= '0' && c <= '9') {
+            expected = (c - '0') * 10 + 7;
+        }
+        EXPECT_EQ(value, expected) << "byte " << code;
+        EXPECT_EQ(in.fail(), expected == unchanged) << "byte " << code;
+    }
+}
+
 std::vector<std::int32_t> read_all(std::istream& in, std::size_t count)
 {
     std::vector<std::int32_t> values;
@@ -130,7 +155,11 @@ TEST(read_number, a_number_at_the_end_of_input_sets_no_flag_until_the_next_read)
     EXPECT_EQ(value, 42);
 }
 
-// Gives a few characters, then fails as a file does when reading it goes wrong.
+struct read_error : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Gives a few characters, then fails as a file buffer may when reading goes wrong.
 struct failing_input : std::streambuf {
     std::string before_failure;
     explicit failing_input(std::string text) : before_failure{std::move(text)}
@@ -138,7 +167,7 @@ struct failing_input : std::streambuf {
         setg(before_failure.data(), before_failure.data(),
              before_failure.data() + before_failure.size());
     }
-    int_type underflow() override { throw std::ios_base::failure{"read error"}; }
+    int_type underflow() override { throw read_error{"read error"}; }
 };
 
 TEST(read_number, a_read_error_leaves_the_stream_bad_and_the_value_unchanged)
@@ -152,6 +181,17 @@ TEST(read_number, a_read_error_leaves_the_stream_bad_and_the_value_unchanged)
         EXPECT_EQ(value, -99) << before;
         EXPECT_TRUE(read_number(in, value).fail()) << "a bad stream stays failed";
     }
+}
+
+TEST(read_number, a_read_error_reaches_a_caller_who_asked_for_exceptions_as_thrown)
+{
+    failing_input buffer{"1"};
+    std::istream in{&buffer};
+    in.exceptions(std::ios_base::badbit);
+    std::int32_t value = -99;
+    EXPECT_THROW(read_number(in, value), read_error);
+    EXPECT_TRUE(in.bad());
+    EXPECT_EQ(value, -99);
 }
 
 // Counts the flushes that reach it.
