@@ -47,13 +47,14 @@ if(WIN32)
     set(CPACK_SYSTEM_NAME win64)
 else()
     set(CPACK_GENERATOR DEB TGZ)
-    set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+    string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" CPACK_SYSTEM_NAME)
+    # The .deb installs under /usr; the archive unpacks to bin/, share/ anywhere.
+    set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackagePrefix.cmake)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-    set(CPACK_DEBIAN_PACKAGE_SECTION games)
+    set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
-        "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n"
         "In the game, a mage's net power is fixed contributions from land, forts,\n"
         "barriers, allies and spell level, plus what the army brings. Given the net\n"
         "power the game shows and the five counts, mage-power prints the base power\n"
