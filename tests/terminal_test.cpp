@@ -1,27 +1,20 @@
 // The program on a real pseudo-terminal, as a person at a console meets it.
 
+#include "terminal.hpp"
 #include "transcripts.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <unistd.h>
 
 namespace {
 
@@ -29,124 +22,6 @@ using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 const std::string program = MAGE_POWER_PROGRAM;
-
-// The program as the session leader of a new pseudo-terminal. The test keeps the
-// terminal's slave side open too, to look at its settings.
-struct terminal_run {
-    int master = -1;
-    int slave = -1;
-    pid_t pid = -1;
-    std::string screen; // everything the terminal has shown so far
-};
-
-// Runs `command` (the program by default) as the session leader of a new terminal.
-terminal_run start_on_terminal(const std::vector<std::string>& command = {program})
-{
-    terminal_run run;
-    if (::openpty(&run.master, &run.slave, nullptr, nullptr, nullptr) != 0) {
-        ADD_FAILURE() << "openpty: " << std::strerror(errno);
-        return run;
-    }
-    run.pid = ::fork();
-    if (run.pid == 0) {
-        // As a shell starts a program: default signal actions, none blocked.
-        for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-            static_cast<void>(std::signal(signal_number, SIG_DFL));
-        }
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::setsid();
-        ::ioctl(run.slave, TIOCSCTTY, 0);
-        ::dup2(run.slave, STDIN_FILENO);
-        ::dup2(run.slave, STDOUT_FILENO);
-        ::dup2(run.slave, STDERR_FILENO);
-        ::close(run.master);
-        ::close(run.slave);
-        std::vector<char*> argv;
-        for (const std::string& word : command) {
-            argv.push_back(const_cast<char*>(word.c_str()));
-        }
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
-    }
-    return run;
-}
-
-// Reads what the terminal shows for at most `limit`; false once the output has ended.
-bool read_screen(terminal_run& run, std::chrono::milliseconds limit)
-{
-    pollfd watched{run.master, POLLIN, 0};
-    if (::poll(&watched, 1, static_cast<int>(limit.count())) <= 0) {
-        return true;
-    }
-    std::array<char, 4096> chunk{};
-    const ssize_t got = ::read(run.master, chunk.data(), chunk.size());
-    if (got <= 0) {
-        return false;
-    }
-    run.screen.append(chunk.data(), static_cast<std::size_t>(got));
-    return true;
-}
-
-// Waits until the screen ends with `text`: the program has written it and, having
-// written nothing after it, waits for input.
-bool shows_at_end(terminal_run& run, std::string_view text)
-{
-    const auto deadline = std::chrono::steady_clock::now() + seconds{10};
-    while (!run.screen.ends_with(text) && std::chrono::steady_clock::now() < deadline) {
-        if (!read_screen(run, milliseconds{100})) {
-            break;
-        }
-    }
-    return run.screen.ends_with(text);
-}
-
-void type(const terminal_run& run, std::string_view keys)
-{
-    ASSERT_EQ(::write(run.master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-}
-
-std::optional<int> wait_for_exit(terminal_run& run, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (::waitpid(run.pid, &status, WNOHANG) == run.pid) {
-            run.pid = -1;
-            return status;
-        }
-        read_screen(run, milliseconds{20});
-    }
-    return std::nullopt;
-}
-
-void finish(terminal_run& run)
-{
-    if (run.pid > 0) {
-        ::kill(run.pid, SIGKILL);
-        ::waitpid(run.pid, nullptr, 0);
-    }
-    for (int fd : {run.master, run.slave}) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-}
-
-termios settings_of(const terminal_run& run)
-{
-    termios settings{};
-    EXPECT_EQ(::tcgetattr(run.slave, &settings), 0);
-    return settings;
-}
-
-bool same_settings(const termios& a, const termios& b)
-{
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
 
 // Waits until the pause has switched the terminal to single keys without echo.
 bool waits_for_a_single_key(const terminal_run& run)
@@ -167,7 +42,7 @@ using dialogue::with_crlf;
 
 TEST(terminal, each_prompt_shows_before_the_program_waits)
 {
-    terminal_run run = start_on_terminal();
+    terminal_run run = start_on_terminal({program});
     ASSERT_GT(run.pid, 0);
     ASSERT_TRUE(shows_at_end(run, with_crlf(dialogue::menu_text))) << run.screen;
     type(run, "1\n");
@@ -191,7 +66,7 @@ TEST(terminal, each_prompt_shows_before_the_program_waits)
 
 TEST(terminal, the_pause_takes_one_key_without_enter_and_restores_the_terminal)
 {
-    terminal_run run = start_on_terminal();
+    terminal_run run = start_on_terminal({program});
     ASSERT_GT(run.pid, 0);
     const termios before = settings_of(run);
     ASSERT_TRUE(shows_at_end(run, with_crlf(dialogue::menu_text)));
@@ -215,7 +90,7 @@ TEST(terminal, the_pause_takes_one_key_without_enter_and_restores_the_terminal)
 
 TEST(terminal, ctrl_c_in_the_pause_ends_the_program_and_restores_the_terminal)
 {
-    terminal_run run = start_on_terminal();
+    terminal_run run = start_on_terminal({program});
     ASSERT_GT(run.pid, 0);
     const termios before = settings_of(run);
     ASSERT_TRUE(shows_at_end(run, with_crlf(dialogue::menu_text)));
@@ -235,7 +110,7 @@ TEST(terminal, ctrl_c_in_the_pause_ends_the_program_and_restores_the_terminal)
 // end of input right after the digits, which takes the number and is not remembered.
 TEST(terminal, end_of_input_after_digits_takes_the_number_and_asks_again)
 {
-    terminal_run run = start_on_terminal();
+    terminal_run run = start_on_terminal({program});
     ASSERT_GT(run.pid, 0);
     ASSERT_TRUE(shows_at_end(run, with_crlf(dialogue::menu_text)));
     type(run, "1\x04");
@@ -278,7 +153,7 @@ TEST(terminal, ctrl_z_in_the_pause_hands_back_the_terminal_and_fg_resumes_the_wa
 
 TEST(terminal, end_of_input_at_the_menu_ends_the_dialogue_and_pauses)
 {
-    terminal_run run = start_on_terminal();
+    terminal_run run = start_on_terminal({program});
     ASSERT_GT(run.pid, 0);
     ASSERT_TRUE(shows_at_end(run, with_crlf(dialogue::menu_text)));
     type(run, "\x04"); // Ctrl-D on an empty line: the end of input
