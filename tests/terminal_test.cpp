@@ -1,6 +1,6 @@
 // The program on a real pseudo-terminal, as a person at a console meets it.
 
-#include "terminal.hpp"
+#include "console.hpp"
 #include "transcripts.hpp"
 
 #include <gtest/gtest.h>
@@ -24,7 +24,7 @@ using std::chrono::seconds;
 const std::string program = MAGE_POWER_PROGRAM;
 
 // Waits until the pause has switched the terminal to single keys without echo.
-bool waits_for_a_single_key(const terminal_run& run)
+bool waits_for_a_single_key(const console_run& run)
 {
     for (int i = 0; i < 200; ++i) {
         if ((settings_of(run).c_lflag & (ICANON | ECHO)) == 0) {
@@ -42,7 +42,7 @@ using dialogue::with_crlf;
 
 TEST(terminal, each_prompt_shows_before_the_program_waits)
 {
-    terminal_run run = start_on_terminal({program});
+    console_run run = start_on_terminal({program});
     ASSERT_GT(run.pid, 0);
     ASSERT_TRUE(shows_at_end(run, with_crlf(dialogue::menu_text))) << run.screen;
     type(run, "1\n");
@@ -66,7 +66,7 @@ TEST(terminal, each_prompt_shows_before_the_program_waits)
 
 TEST(terminal, the_pause_takes_one_key_without_enter_and_restores_the_terminal)
 {
-    terminal_run run = start_on_terminal({program});
+    console_run run = start_on_terminal({program});
     ASSERT_GT(run.pid, 0);
     const termios before = settings_of(run);
     ASSERT_TRUE(shows_at_end(run, with_crlf(dialogue::menu_text)));
@@ -90,7 +90,7 @@ TEST(terminal, the_pause_takes_one_key_without_enter_and_restores_the_terminal)
 
 TEST(terminal, ctrl_c_in_the_pause_ends_the_program_and_restores_the_terminal)
 {
-    terminal_run run = start_on_terminal({program});
+    console_run run = start_on_terminal({program});
     ASSERT_GT(run.pid, 0);
     const termios before = settings_of(run);
     ASSERT_TRUE(shows_at_end(run, with_crlf(dialogue::menu_text)));
@@ -110,7 +110,7 @@ TEST(terminal, ctrl_c_in_the_pause_ends_the_program_and_restores_the_terminal)
 // end of input right after the digits, which takes the number and is not remembered.
 TEST(terminal, end_of_input_after_digits_takes_the_number_and_asks_again)
 {
-    terminal_run run = start_on_terminal({program});
+    console_run run = start_on_terminal({program});
     ASSERT_GT(run.pid, 0);
     ASSERT_TRUE(shows_at_end(run, with_crlf(dialogue::menu_text)));
     type(run, "1\x04");
@@ -128,7 +128,7 @@ TEST(terminal, end_of_input_after_digits_takes_the_number_and_asks_again)
 // terminal as it was before, and `fg` brings back the wait for a single key.
 TEST(terminal, ctrl_z_in_the_pause_hands_back_the_terminal_and_fg_resumes_the_wait)
 {
-    terminal_run run = start_on_terminal(
+    console_run run = start_on_terminal(
         {"bash", "-c", "set -m; \"$0\"; echo job stopped; read -r line; fg", program});
     ASSERT_GT(run.pid, 0);
     ASSERT_TRUE(shows_at_end(run, with_crlf(dialogue::menu_text)));
@@ -153,7 +153,7 @@ TEST(terminal, ctrl_z_in_the_pause_hands_back_the_terminal_and_fg_resumes_the_wa
 
 TEST(terminal, end_of_input_at_the_menu_ends_the_dialogue_and_pauses)
 {
-    terminal_run run = start_on_terminal({program});
+    console_run run = start_on_terminal({program});
     ASSERT_GT(run.pid, 0);
     ASSERT_TRUE(shows_at_end(run, with_crlf(dialogue::menu_text)));
     type(run, "\x04"); // Ctrl-D on an empty line: the end of input

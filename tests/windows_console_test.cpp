@@ -1,11 +1,12 @@
-// The Windows build under wine on a real pseudo-terminal, which wine makes the
-// program's console: as a person meets mage-power.exe in a console window. Wine draws
+// The Windows build under wine in an interactive dialogue: on pipes, and on a real
+// pseudo-terminal, which wine makes the program's console, as a person meets
+// mage-power.exe in a console window. Wine draws
 // the console with control sequences, so the test compares the text they leave on the
 // screen. Wine switches the terminal to raw mode only once the program first reads, so
 // each answer is typed once its prompt shows, as a person would, and ends with the CR
 // that the Enter key sends.
 
-#include "terminal.hpp"
+#include "console.hpp"
 #include "transcripts.hpp"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,35 @@ constexpr seconds start_limit{60};
 constexpr seconds step_limit{20};
 
 // Waits until the screen shows `text` (with "\n" for each line break) and nothing else.
-bool shows_exactly(terminal_run& run, const std::string& text, seconds limit = step_limit)
+bool shows_exactly(console_run& run, const std::string& text, seconds limit = step_limit)
 {
     const std::string wanted = visible_text(dialogue::with_crlf(text));
     return shows(run, [&](const std::string& screen) { return visible_text(screen) == wanted; },
                  limit);
+}
+
+// On pipes the runtime buffers standard output (on a console it writes at once): only
+// the flush before each read puts the prompt into the pipe while the program waits.
+TEST(windows_pipes, each_prompt_arrives_before_the_program_waits)
+{
+    console_run run = start_on_pipes({"wine", program});
+    std::string shown = dialogue::menu_text;
+    const auto shows_all = [&](seconds limit) {
+        return shows(run, [&](const std::string& screen) {
+            return screen == dialogue::with_crlf(shown);
+        }, limit);
+    };
+    ASSERT_TRUE(shows_all(start_limit)) << run.screen;
+    type(run, "1\n");
+    const std::array<std::string, 6> answers{"100000", "1", "1", "1", "1", "1"};
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        shown += dialogue::prompts(i + 1).substr(dialogue::prompts(i).size());
+        ASSERT_TRUE(shows_all(step_limit)) << run.screen;
+        type(run, answers[i] + "\n");
+    }
+    shown += dialogue::results("100000", "35320", "64680") + dialogue::menu_text;
+    ASSERT_TRUE(shows_all(step_limit)) << run.screen;
+    finish(run);
 }
 
 class windows_console : public testing::Test {
@@ -61,7 +86,7 @@ protected:
         return keys + "\n";
     }
 
-    terminal_run run;
+    console_run run;
 };
 
 TEST_F(windows_console, each_prompt_shows_before_the_program_waits)

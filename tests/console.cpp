@@ -1,4 +1,4 @@
-#include "terminal.hpp"
+#include "console.hpp"
 
 #include <array>
 #include <cerrno>
@@ -7,56 +7,97 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-terminal_run start_on_terminal(const std::vector<std::string>& command)
+namespace {
+
+[[noreturn]] void fail(const char* what)
 {
-    terminal_run run;
-    if (::openpty(&run.master, &run.slave, nullptr, nullptr, nullptr) != 0) {
-        throw std::runtime_error{std::string{"openpty: "} + std::strerror(errno)};
-    }
+    throw std::runtime_error{std::string{what} + ": " + std::strerror(errno)};
+}
+
+// Forks; the child runs `set_up`, then `command` with default signal actions and none
+// blocked, as a shell starts a program.
+template <typename SetUp>
+pid_t start(const std::vector<std::string>& command, SetUp set_up)
+{
     std::vector<char*> argv;
     argv.reserve(command.size() + 1);
     for (const std::string& word : command) {
         argv.push_back(const_cast<char*>(word.c_str()));
     }
     argv.push_back(nullptr);
-    run.pid = ::fork();
-    if (run.pid == 0) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
         for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
             static_cast<void>(std::signal(signal_number, SIG_DFL));
         }
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::setsid();
-        ::ioctl(run.slave, TIOCSCTTY, 0);
-        ::dup2(run.slave, STDIN_FILENO);
-        ::dup2(run.slave, STDOUT_FILENO);
-        ::dup2(run.slave, STDERR_FILENO);
-        ::close(run.master);
-        ::close(run.slave);
+        set_up();
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
-    if (run.pid < 0) {
-        throw std::runtime_error{std::string{"fork: "} + std::strerror(errno)};
+    if (pid < 0) {
+        fail("fork");
     }
+    return pid;
+}
+
+} // namespace
+
+console_run start_on_terminal(const std::vector<std::string>& command)
+{
+    console_run run;
+    if (::openpty(&run.screen_fd, &run.terminal_fd, nullptr, nullptr, nullptr) != 0) {
+        fail("openpty");
+    }
+    run.keyboard_fd = run.screen_fd;
+    run.pid = start(command, [&run] {
+        ::setsid();
+        ::ioctl(run.terminal_fd, TIOCSCTTY, 0);
+        ::dup2(run.terminal_fd, STDIN_FILENO);
+        ::dup2(run.terminal_fd, STDOUT_FILENO);
+        ::dup2(run.terminal_fd, STDERR_FILENO);
+        ::close(run.screen_fd);
+        ::close(run.terminal_fd);
+    });
     return run;
 }
 
-bool read_screen(terminal_run& run, std::chrono::milliseconds limit)
+console_run start_on_pipes(const std::vector<std::string>& command)
 {
-    pollfd watched{run.master, POLLIN, 0};
+    std::array<int, 2> input{};
+    std::array<int, 2> output{};
+    if (::pipe2(input.data(), O_CLOEXEC) != 0 || ::pipe2(output.data(), O_CLOEXEC) != 0) {
+        fail("pipe2");
+    }
+    console_run run;
+    run.pid = start(command, [&] {
+        ::dup2(input[0], STDIN_FILENO);
+        ::dup2(output[1], STDOUT_FILENO);
+    });
+    ::close(input[0]);
+    ::close(output[1]);
+    run.keyboard_fd = input[1];
+    run.screen_fd = output[0];
+    return run;
+}
+
+bool read_screen(console_run& run, std::chrono::milliseconds limit)
+{
+    pollfd watched{run.screen_fd, POLLIN, 0};
     if (::poll(&watched, 1, static_cast<int>(limit.count())) <= 0) {
         return true;
     }
     std::array<char, 4096> chunk{};
-    const ssize_t got = ::read(run.master, chunk.data(), chunk.size());
+    const ssize_t got = ::read(run.screen_fd, chunk.data(), chunk.size());
     if (got <= 0) {
         return false;
     }
@@ -64,20 +105,20 @@ bool read_screen(terminal_run& run, std::chrono::milliseconds limit)
     return true;
 }
 
-bool shows_at_end(terminal_run& run, std::string_view text, std::chrono::milliseconds limit)
+bool shows_at_end(console_run& run, std::string_view text, std::chrono::milliseconds limit)
 {
     return shows(run, [text](const std::string& screen) { return screen.ends_with(text); },
                  limit);
 }
 
-void type(const terminal_run& run, std::string_view keys)
+void type(const console_run& run, std::string_view keys)
 {
-    if (::write(run.master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
-        throw std::runtime_error{std::string{"typing: "} + std::strerror(errno)};
+    if (::write(run.keyboard_fd, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) {
+        fail("typing");
     }
 }
 
-std::optional<int> wait_for_exit(terminal_run& run, std::chrono::milliseconds limit)
+std::optional<int> wait_for_exit(console_run& run, std::chrono::milliseconds limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -91,14 +132,18 @@ std::optional<int> wait_for_exit(terminal_run& run, std::chrono::milliseconds li
     return std::nullopt;
 }
 
-void finish(terminal_run& run)
+void finish(console_run& run)
 {
     if (run.pid > 0) {
         ::kill(run.pid, SIGKILL);
         ::waitpid(run.pid, nullptr, 0);
         run.pid = -1;
     }
-    for (int* fd : {&run.master, &run.slave}) {
+    if (run.keyboard_fd != run.screen_fd && run.keyboard_fd >= 0) {
+        ::close(run.keyboard_fd);
+    }
+    run.keyboard_fd = -1;
+    for (int* fd : {&run.screen_fd, &run.terminal_fd}) {
         if (*fd >= 0) {
             ::close(*fd);
             *fd = -1;
@@ -106,11 +151,11 @@ void finish(terminal_run& run)
     }
 }
 
-termios settings_of(const terminal_run& run)
+termios settings_of(const console_run& run)
 {
     termios settings{};
-    if (::tcgetattr(run.slave, &settings) != 0) {
-        throw std::runtime_error{std::string{"tcgetattr: "} + std::strerror(errno)};
+    if (::tcgetattr(run.terminal_fd, &settings) != 0) {
+        fail("tcgetattr");
     }
     return settings;
 }

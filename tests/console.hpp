@@ -1,7 +1,8 @@
 #pragma once
 
-// A program on a real pseudo-terminal, as a person at a console meets it: the test types
-// on the terminal's master side and reads what the terminal shows.
+// A program in an interactive dialogue with the test, as a person at a console meets it:
+// on a real pseudo-terminal, or on a pair of pipes. Either way the test types an answer
+// only once it has seen the prompt, and reads what the program shows meanwhile.
 
 #include <chrono>
 #include <optional>
@@ -12,24 +13,29 @@
 #include <sys/types.h>
 #include <termios.h>
 
-struct terminal_run {
-    int master = -1;
-    int slave = -1; // kept open by the test too, to look at the terminal's settings
+struct console_run {
+    int screen_fd = -1;   // what the program shows: the terminal's master side, or a pipe
+    int keyboard_fd = -1; // where the test types: the same master side, or a pipe
+    int terminal_fd = -1; // the terminal's slave side, kept to look at its settings
     pid_t pid = -1;
-    std::string screen; // every byte the terminal has shown so far
+    std::string screen; // every byte shown so far
 };
 
 // Starts `command` as the session leader of a new terminal, with default signal actions
 // and none blocked, as a shell starts a program.
-terminal_run start_on_terminal(const std::vector<std::string>& command);
+console_run start_on_terminal(const std::vector<std::string>& command);
+
+// Starts `command` with a pipe from the test as its standard input and one to the test
+// as its standard output, with default signal actions and none blocked.
+console_run start_on_pipes(const std::vector<std::string>& command);
 
 // Reads what the terminal shows for at most `limit`; false once the output has ended.
-bool read_screen(terminal_run& run, std::chrono::milliseconds limit);
+bool read_screen(console_run& run, std::chrono::milliseconds limit);
 
 // Waits up to `limit` until `shown(screen)` holds; the program has written what it
 // looks for and, having written nothing after it, waits for input.
 template <typename Predicate>
-bool shows(terminal_run& run, Predicate shown,
+bool shows(console_run& run, Predicate shown,
            std::chrono::milliseconds limit = std::chrono::seconds{10})
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -42,19 +48,19 @@ bool shows(terminal_run& run, Predicate shown,
 }
 
 // Waits until the screen's bytes end with `text`.
-bool shows_at_end(terminal_run& run, std::string_view text,
+bool shows_at_end(console_run& run, std::string_view text,
                   std::chrono::milliseconds limit = std::chrono::seconds{10});
 
-void type(const terminal_run& run, std::string_view keys);
+void type(const console_run& run, std::string_view keys);
 
 // The wait status once the program has ended, or nothing if it is still running after
 // `limit`; what it shows meanwhile is read.
-std::optional<int> wait_for_exit(terminal_run& run, std::chrono::milliseconds limit);
+std::optional<int> wait_for_exit(console_run& run, std::chrono::milliseconds limit);
 
 // Kills the program if it still runs and closes the terminal.
-void finish(terminal_run& run);
+void finish(console_run& run);
 
-termios settings_of(const terminal_run& run);
+termios settings_of(const console_run& run);
 bool same_settings(const termios& a, const termios& b);
 
 // The text that the screen's bytes leave on a terminal, line by line with "\n" between
