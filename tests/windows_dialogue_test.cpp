@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
+#include <utility>
 #include <sstream>
 #include <string>
 
@@ -38,6 +40,45 @@ TEST_P(dialogue_under_wine, writes_the_transcript_with_crlf_then_pauses)
 INSTANTIATE_TEST_SUITE_P(transcripts, dialogue_under_wine,
                          testing::ValuesIn(dialogue_transcripts()),
                          transcript_name{});
+
+// In the runtime's text mode a Ctrl-Z (byte 26) in redirected input is the end of the
+// input: what follows it is never read.
+TEST(windows, a_ctrl_z_at_the_start_of_an_entry_ends_the_input)
+{
+    using namespace dialogue;
+    const std::array<transcript, 2> cases{{
+        {"at_the_menu", "\x1a" "1 100000 1 1 1 1 1\n2\n", menu_text},
+        {"in_a_calculation", "1\n5000\n\x1a" "1\n1\n1\n1\n1\n2\n", menu_text + prompts(2)},
+    }};
+    for (const transcript& ending : cases) {
+        const process_result run = run_process({"wine", program}, ending.input);
+        EXPECT_EQ(run.output, with_crlf(ending.output) + pause_text()) << ending.name;
+        EXPECT_EQ(run.exit_status, 0) << ending.name;
+    }
+}
+
+// Output that cannot be written stops the output, not the program: it reads on to the
+// end of its input and exits 0.
+TEST(windows, failing_output_stops_the_output_not_the_program)
+{
+    // More than the pipe and the program's buffers hold: only a program that reads on
+    // to the end takes all of it.
+    std::string input;
+    for (int i = 0; i < 20000; ++i) {
+        input += "1 100000 1 1 1 1 1\n";
+    }
+    input += "2\n";
+    const std::array<std::pair<const char*, run_options>, 2> faults{{
+        {"standard output closed", {.output = output_to::closed}},
+        {"reader leaves after a few bytes", {.output_limit = 10}},
+    }};
+    for (const auto& [name, options] : faults) {
+        const process_result run = run_process({"wine", program}, input, options);
+        EXPECT_FALSE(run.timed_out) << name;
+        EXPECT_EQ(run.exit_status, 0) << name;
+        EXPECT_EQ(run.input_taken, input.size()) << name;
+    }
+}
 
 TEST(windows, the_program_needs_no_dll_beside_it)
 {
