@@ -1,10 +1,12 @@
 #include "console.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -28,9 +30,8 @@ pid_t start(const std::vector<std::string>& command, SetUp set_up)
 {
     std::vector<char*> argv;
     argv.reserve(command.size() + 1);
-    for (const std::string& word : command) {
-        argv.push_back(const_cast<char*>(word.c_str()));
-    }
+    std::transform(command.begin(), command.end(), std::back_inserter(argv),
+                   [](const std::string& word) { return const_cast<char*>(word.c_str()); });
     argv.push_back(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
