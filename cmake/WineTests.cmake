@@ -3,7 +3,8 @@
 # serves them all: a cold start costs seconds, and wine's background processes must not
 # be started by a test, whose output pipes they would hold open.
 
-set(MAGE_POWER_WINE_ENVIRONMENT WINEPREFIX=${PROJECT_BINARY_DIR}/wine-prefix WINEDEBUG=-all)
+# One setting only: gtest_discover_tests cannot pass on a list of them.
+set(MAGE_POWER_WINE_ENVIRONMENT WINEPREFIX=${PROJECT_BINARY_DIR}/wine-prefix)
 
 function(mage_power_wine_fixture)
     get_property(defined GLOBAL PROPERTY MAGE_POWER_WINE_FIXTURE)

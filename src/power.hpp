@@ -9,6 +9,7 @@ struct power_breakdown {
 };
 
 // Weighs the five counts into the base power and takes it from the net power.
-// All arithmetic wraps modulo 2^32, as the game's own 32-bit figures do.
+// All arithmetic is signed 32-bit and wraps modulo 2^32: a result keeps the low 32 bits
+// of the exact one.
 power_breakdown breakdown(std::int32_t gamepower, std::int32_t forts, std::int32_t ally,
                           std::int32_t barrier, std::int32_t acres, std::int32_t spell) noexcept;

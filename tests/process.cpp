@@ -177,3 +177,11 @@ process_result run_process(const std::vector<std::string>& command, const std::s
     }
     return result;
 }
+
+std::vector<std::string> wine_command(const std::string& program,
+                                      const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command{"env", "WINEDEBUG=-all", "wine", program};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
+}

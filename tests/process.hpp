@@ -36,3 +36,8 @@ struct run_options {
 // input is written, and collects its standard output and error.
 process_result run_process(const std::vector<std::string>& command, const std::string& input,
                            const run_options& options = {});
+
+// Runs the Windows program `program` under wine, with wine's own diagnostics off so that
+// only the program's output shows.
+std::vector<std::string> wine_command(const std::string& program,
+                                      const std::vector<std::string>& arguments = {});

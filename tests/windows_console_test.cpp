@@ -7,6 +7,7 @@
 // that the Enter key sends.
 
 #include "console.hpp"
+#include "process.hpp"
 #include "transcripts.hpp"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ bool shows_exactly(console_run& run, const std::string& text, seconds limit = st
 // the flush before each read puts the prompt into the pipe while the program waits.
 TEST(windows_pipes, each_prompt_arrives_before_the_program_waits)
 {
-    console_run run = start_on_pipes({"wine", program});
+    console_run run = start_on_pipes(wine_command(program));
     std::string shown = dialogue::menu_text;
     const auto shows_all = [&](seconds limit) {
         return shows(run, [&](const std::string& screen) {
@@ -68,7 +69,7 @@ protected:
     // Starts the program and waits for its menu.
     void start()
     {
-        run = start_on_terminal({"wine", program});
+        run = start_on_terminal(wine_command(program));
         ASSERT_TRUE(shows_exactly(run, dialogue::menu_text, start_limit))
             << visible_text(run.screen);
     }

@@ -19,7 +19,7 @@ const std::string program = MAGE_POWER_WINDOWS_PROGRAM;
 // What PAUSE writes when its input holds no key, read from the interpreter itself.
 const std::string& pause_text()
 {
-    static const std::string text = run_process({"wine", "cmd", "/c", "PAUSE"}, "").output;
+    static const std::string text = run_process(wine_command("cmd", {"/c", "PAUSE"}), "").output;
     return text;
 }
 
@@ -32,7 +32,7 @@ class dialogue_under_wine : public testing::TestWithParam<transcript> {};
 
 TEST_P(dialogue_under_wine, writes_the_transcript_with_crlf_then_pauses)
 {
-    const process_result run = run_process({"wine", program}, GetParam().input);
+    const process_result run = run_process(wine_command(program), GetParam().input);
     EXPECT_EQ(run.output, dialogue::with_crlf(GetParam().output) + pause_text());
     EXPECT_EQ(run.exit_status, 0);
 }
@@ -51,7 +51,7 @@ TEST(windows, a_ctrl_z_at_the_start_of_an_entry_ends_the_input)
         {"in_a_calculation", "1\n5000\n\x1a" "1\n1\n1\n1\n1\n2\n", menu_text + prompts(2)},
     }};
     for (const transcript& ending : cases) {
-        const process_result run = run_process({"wine", program}, ending.input);
+        const process_result run = run_process(wine_command(program), ending.input);
         EXPECT_EQ(run.output, with_crlf(ending.output) + pause_text()) << ending.name;
         EXPECT_EQ(run.exit_status, 0) << ending.name;
     }
@@ -73,7 +73,7 @@ TEST(windows, failing_output_stops_the_output_not_the_program)
         {"reader leaves after a few bytes", {.output_limit = 10}},
     }};
     for (const auto& [name, options] : faults) {
-        const process_result run = run_process({"wine", program}, input, options);
+        const process_result run = run_process(wine_command(program), input, options);
         EXPECT_FALSE(run.timed_out) << name;
         EXPECT_EQ(run.exit_status, 0) << name;
         EXPECT_EQ(run.input_taken, input.size()) << name;

@@ -4,6 +4,7 @@
 # Everything it starts writes to a log, not to the test's output, so that no background
 # process holds on to the pipes of a test.
 set -eu
+export WINEDEBUG=-all
 case "$1" in
 start)
     mkdir -p "$WINEPREFIX"
