@@ -1,12 +1,11 @@
 #include "console.hpp"
+#include "process.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstring>
-#include <iterator>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -28,11 +27,7 @@ namespace {
 template <typename SetUp>
 pid_t start(const std::vector<std::string>& command, SetUp set_up)
 {
-    std::vector<char*> argv;
-    argv.reserve(command.size() + 1);
-    std::transform(command.begin(), command.end(), std::back_inserter(argv),
-                   [](const std::string& word) { return const_cast<char*>(word.c_str()); });
-    argv.push_back(nullptr);
+    const std::vector<char*> argv = argv_of(command);
     const pid_t pid = ::fork();
     if (pid == 0) {
         for (int signal_number = 1; signal_number < NSIG; ++signal_number) {

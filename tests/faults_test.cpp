@@ -12,17 +12,6 @@ namespace {
 
 const std::string program = MAGE_POWER_PROGRAM;
 
-// Many calculations, more than the pipes and the program's buffers hold, and the quit at
-// the very end: only a program that reads on to the end takes all of it.
-std::string long_batch()
-{
-    std::string input;
-    for (int i = 0; i < 20000; ++i) {
-        input += "1 100000 1 1 1 1 1\n";
-    }
-    return input + "2\n";
-}
-
 struct output_fault {
     const char* name;
     run_options options;
@@ -37,7 +26,7 @@ class output_faults : public testing::TestWithParam<output_fault> {};
 
 TEST_P(output_faults, the_program_reads_on_to_the_end_and_exits_0)
 {
-    const std::string input = long_batch();
+    const std::string input = dialogue::long_batch();
     const process_result run = run_process({program}, input, GetParam().options);
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_status, 0);

@@ -87,12 +87,7 @@ process_result run_process(const std::vector<std::string>& command, const std::s
     posix_spawnattr_setsigmask(&attributes, &signals);
     posix_spawnattr_setflags(&attributes, static_cast<short>(POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK));
 
-    std::vector<char*> argv;
-    argv.reserve(command.size() + 1);
-    std::transform(command.begin(), command.end(), std::back_inserter(argv),
-                   [](const std::string& word) { return const_cast<char*>(word.c_str()); });
-    argv.push_back(nullptr);
-
+    const std::vector<char*> argv = argv_of(command);
     pid_t pid = 0;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -176,6 +171,16 @@ process_result run_process(const std::vector<std::string>& command, const std::s
         result.signal = WTERMSIG(status);
     }
     return result;
+}
+
+std::vector<char*> argv_of(const std::vector<std::string>& command)
+{
+    std::vector<char*> argv;
+    argv.reserve(command.size() + 1);
+    std::transform(command.begin(), command.end(), std::back_inserter(argv),
+                   [](const std::string& word) { return const_cast<char*>(word.c_str()); });
+    argv.push_back(nullptr);
+    return argv;
 }
 
 std::vector<std::string> wine_command(const std::string& program,

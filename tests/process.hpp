@@ -37,6 +37,10 @@ struct run_options {
 process_result run_process(const std::vector<std::string>& command, const std::string& input,
                            const run_options& options = {});
 
+// The argument vector that exec and posix_spawn take for `command`: pointers into its
+// words, then a null pointer. It lives as long as `command` does.
+std::vector<char*> argv_of(const std::vector<std::string>& command);
+
 // Runs the Windows program `program` under wine, with wine's own diagnostics off so that
 // only the program's output shows.
 std::vector<std::string> wine_command(const std::string& program,

@@ -34,15 +34,21 @@ namespace dialogue {
 
 inline const std::string menu_text = "Menu\n1)Calculate Power\n2)Quit\nEnter Number Choice:";
 
-// The six prompts of a calculation, up to the one whose read is the `count`th.
-inline std::string prompts(std::size_t count = 6)
+// The prompt of a calculation's `index`th value, counted from 0.
+inline std::string prompt(std::size_t index)
 {
     const std::vector<std::string> all{"\n\nEnter Mage NetPower:", "\nEnter Forts:",
                                        "\nEnter number of Allies:", "\nEnter Barriers:",
                                        "\nEnter Acres:", "Enter Spell Level:"};
+    return all.at(index);
+}
+
+// The six prompts of a calculation, up to the one whose read is the `count`th.
+inline std::string prompts(std::size_t count = 6)
+{
     std::string text;
     for (std::size_t i = 0; i < count; ++i) {
-        text += all.at(i);
+        text += prompt(i);
     }
     return text;
 }
@@ -65,6 +71,17 @@ inline std::string with_crlf(std::string_view text)
         converted += c;
     }
     return converted;
+}
+
+// Many calculations, more than the pipes and the program's buffers hold, and the quit at
+// the very end: only a program that reads on to the end takes all of it.
+inline std::string long_batch()
+{
+    std::string input;
+    for (int i = 0; i < 20000; ++i) {
+        input += "1 100000 1 1 1 1 1\n";
+    }
+    return input + "2\n";
 }
 
 inline std::string calculation(const std::string& gamepower, const std::string& basepower,

@@ -53,7 +53,7 @@ TEST(windows_pipes, each_prompt_arrives_before_the_program_waits)
     type(run, "1\n");
     const std::array<std::string, 6> answers{"100000", "1", "1", "1", "1", "1"};
     for (std::size_t i = 0; i < answers.size(); ++i) {
-        shown += dialogue::prompts(i + 1).substr(dialogue::prompts(i).size());
+        shown += dialogue::prompt(i);
         ASSERT_TRUE(shows_all(step_limit)) << run.screen;
         type(run, answers[i] + "\n");
     }
@@ -96,7 +96,7 @@ TEST_F(windows_console, each_prompt_shows_before_the_program_waits)
     std::string shown = dialogue::menu_text + answer("1");
     const std::array<std::string, 6> answers{"100000", "1", "1", "1", "1", "1"};
     for (std::size_t i = 0; i < answers.size(); ++i) {
-        shown += dialogue::prompts(i + 1).substr(dialogue::prompts(i).size());
+        shown += dialogue::prompt(i);
         ASSERT_TRUE(shows_exactly(run, shown)) << visible_text(run.screen);
         shown += answer(answers[i]);
     }

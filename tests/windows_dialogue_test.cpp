@@ -61,13 +61,7 @@ TEST(windows, a_ctrl_z_at_the_start_of_an_entry_ends_the_input)
 // end of its input and exits 0.
 TEST(windows, failing_output_stops_the_output_not_the_program)
 {
-    // More than the pipe and the program's buffers hold: only a program that reads on
-    // to the end takes all of it.
-    std::string input;
-    for (int i = 0; i < 20000; ++i) {
-        input += "1 100000 1 1 1 1 1\n";
-    }
-    input += "2\n";
+    const std::string input = dialogue::long_batch();
     const std::array<std::pair<const char*, run_options>, 2> faults{{
         {"standard output closed", {.output = output_to::closed}},
         {"reader leaves after a few bytes", {.output_limit = 10}},
