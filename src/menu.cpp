@@ -2,10 +2,10 @@
 
 #include "number_input.hpp"
 #include "power.hpp"
-#include "standard_input.hpp"
 
 #include <cstdint>
-#include <iostream>
+#include <istream>
+#include <ostream>
 #include <string_view>
 
 namespace {
@@ -54,13 +54,4 @@ void menu(std::istream& in, std::ostream& out)
             con = 0;
         }
     }
-}
-
-void menu()
-{
-    standard_input_buffer console_input;
-    std::istream in{&console_input};
-    // Each read flushes the prompt before it waits.
-    in.tie(&std::cout);
-    menu(in, std::cout);
 }

@@ -7,6 +7,3 @@
 // input fails. `in` is read by the number reader, so it should be tied to `out`.
 void menu(std::istream& in, std::ostream& out);
 
-// The dialogue on the console: standard input, read through a buffer of the program's
-// own, and standard output.
-void menu();

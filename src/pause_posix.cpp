@@ -22,6 +22,9 @@ constexpr std::array handled_signals{SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, 
 termios saved_settings;
 termios waiting_settings;
 
+constexpr std::string_view prompt_on_a_new_line = "\nPress any key to continue . . . ";
+constexpr std::string_view prompt = prompt_on_a_new_line.substr(1);
+
 void write_all(int fd, std::string_view text) noexcept
 {
     while (!text.empty()) {
@@ -52,26 +55,46 @@ struct sigaction one_shot(void (*handler)(int)) noexcept
     return handling_by(handler, static_cast<int>(SA_RESETHAND));
 }
 
-// Puts the terminal back, then lets the signal do what it would have done anyway:
-// end the process, or stop it (Ctrl-Z) with the shell's terminal as the shell left it.
-// tcsetattr, raise and sigaction are async-signal-safe.
-extern "C" void restore_and_reraise(int signal_number)
+// tcsetattr waits for the output to drain, and a signal can cut the wait short.
+int set_terminal(int when, const termios& settings) noexcept
 {
-    static_cast<void>(::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_settings));
-    static_cast<void>(std::raise(signal_number));
+    int result = 0;
+    do {
+        result = ::tcsetattr(STDIN_FILENO, when, &settings);
+    } while (result != 0 && errno == EINTR);
+    return result;
 }
 
-// Back from a stop: the single-key mode again, and ready for the next Ctrl-Z.
-extern "C" void resume_waiting(int /*signal_number*/)
+// Puts the terminal back, then lets the signal do what it would have done anyway:
+// end the process, or stop it (Ctrl-Z) with the shell's terminal as the shell left it.
+// Only async-signal-safe calls here, and errno as the interrupted code left it.
+void restore_and_reraise(int signal_number) noexcept
 {
-    static_cast<void>(::tcsetattr(STDIN_FILENO, TCSADRAIN, &waiting_settings));
-    const struct sigaction stopping = one_shot(restore_and_reraise);
-    static_cast<void>(::sigaction(SIGTSTP, &stopping, nullptr));
+    const int saved_errno = errno;
+    static_cast<void>(set_terminal(TCSAFLUSH, saved_settings));
+    static_cast<void>(std::raise(signal_number));
+    errno = saved_errno;
+}
+
+// Back from a stop by Ctrl-Z, whose one-shot handler is spent: the single-key mode
+// again, the prompt again, since the shell has written to the screen meanwhile, and
+// ready for the next Ctrl-Z. A SIGCONT without a stop before it changes nothing.
+void resume_waiting(int /*signal_number*/) noexcept
+{
+    const int saved_errno = errno;
+    struct sigaction stopping {};
+    if (::sigaction(SIGTSTP, nullptr, &stopping) == 0 && stopping.sa_handler == SIG_DFL) {
+        static_cast<void>(set_terminal(TCSADRAIN, waiting_settings));
+        stopping = one_shot(restore_and_reraise);
+        static_cast<void>(::sigaction(SIGTSTP, &stopping, nullptr));
+        write_all(STDOUT_FILENO, prompt);
+    }
+    errno = saved_errno;
 }
 
 } // namespace
 
-void pause_console()
+void pause_console(bool input_ended)
 {
     if (::isatty(STDIN_FILENO) == 0 || ::tcgetattr(STDIN_FILENO, &saved_settings) != 0) {
         return;
@@ -103,9 +126,10 @@ void pause_console()
 
     // Flushing drops keys typed before the prompt shows, so the wait is for a new one;
     // the prompt comes after the switch, so a key pressed once it shows is never lost.
-    const bool waiting = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &waiting_settings) == 0;
+    const bool waiting = set_terminal(TCSAFLUSH, waiting_settings) == 0;
     if (waiting) {
-        write_all(STDOUT_FILENO, "Press any key to continue . . . ");
+        // Ctrl-D at the start of an entry leaves the cursor right after its prompt.
+        write_all(STDOUT_FILENO, input_ended ? prompt_on_a_new_line : prompt);
         char key = 0;
         while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
         }
@@ -117,7 +141,7 @@ void pause_console()
     ::sigprocmask(SIG_BLOCK, &held, &unheld);
     // Flushing again drops the rest of a key that sends several bytes, such as an
     // arrow key, so that it does not reach whatever reads the terminal next.
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved_settings);
+    static_cast<void>(set_terminal(TCSAFLUSH, saved_settings));
     for (std::size_t i = 0; i < handled_signals.size(); ++i) {
         ::sigaction(handled_signals[i], &previous[i], nullptr);
     }
