@@ -6,7 +6,6 @@
 #include <charconv>
 #include <csignal>
 #include <cstring>
-#include <stdexcept>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,11 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-[[noreturn]] void fail(const char* what)
-{
-    throw std::runtime_error{std::string{what} + ": " + std::strerror(errno)};
-}
 
 // Forks; the child runs `set_up`, then `command` with default signal actions and none
 // blocked, as a shell starts a program.

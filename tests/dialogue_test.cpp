@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,6 +28,21 @@ TEST(dialogue, ignores_its_arguments)
 {
     const process_result run = run_process({program, "--help", "2"}, "1 1 0 0 0 0 0\n");
     EXPECT_EQ(run.output, dialogue::calculation("1", "0", "1") + dialogue::menu_text);
+    EXPECT_EQ(run.exit_status, 0);
+}
+
+// Whatever was written since the last read leaves in one write before the next, so a
+// prompt never reaches a console in pieces; at the end nothing is left to write.
+TEST(dialogue, each_read_follows_one_write_of_all_that_came_before_it)
+{
+    const process_result run =
+        run_process({program}, "1\n100000\n1\n1\n1\n1\n1\n2\n", {.output = output_to::packets});
+    std::vector<std::string> expected{dialogue::menu_text};
+    for (std::size_t i = 0; i < 6; ++i) {
+        expected.push_back(dialogue::prompt(i));
+    }
+    expected.push_back(dialogue::results("100000", "35320", "64680") + dialogue::menu_text);
+    EXPECT_EQ(run.writes, expected);
     EXPECT_EQ(run.exit_status, 0);
 }
 

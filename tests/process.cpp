@@ -12,15 +12,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace {
-
-[[noreturn]] void fail(const char* what)
+void fail(const char* what)
 {
     throw std::runtime_error{std::string{what} + ": " + std::strerror(errno)};
 }
+
+namespace {
 
 struct pipe_ends {
     int read = -1;
@@ -33,6 +34,18 @@ pipe_ends make_pipe()
     if (::pipe2(fds.data(), O_CLOEXEC) != 0) {
         fail("pipe2");
     }
+    return {fds[0], fds[1]};
+}
+
+// Like a pipe, but each read takes what one write wrote, and only that.
+pipe_ends make_packet_pipe()
+{
+    std::array<int, 2> fds{};
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds.data()) != 0) {
+        fail("socketpair");
+    }
+    ::shutdown(fds[0], SHUT_WR);
+    ::shutdown(fds[1], SHUT_RD);
     return {fds[0], fds[1]};
 }
 
@@ -53,7 +66,7 @@ process_result run_process(const std::vector<std::string>& command, const std::s
     static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
 
     pipe_ends to_child = make_pipe();
-    pipe_ends from_child = make_pipe();
+    pipe_ends from_child = options.output == output_to::packets ? make_packet_pipe() : make_pipe();
     pipe_ends errors_from_child = make_pipe();
 
     posix_spawn_file_actions_t actions;
@@ -65,6 +78,7 @@ process_result run_process(const std::vector<std::string>& command, const std::s
     }
     switch (options.output) {
     case output_to::pipe:
+    case output_to::packets:
         posix_spawn_file_actions_adddup2(&actions, from_child.write, STDOUT_FILENO);
         break;
     case output_to::dev_full:
@@ -95,7 +109,7 @@ process_result run_process(const std::vector<std::string>& command, const std::s
     close_fd(to_child.read);
     close_fd(from_child.write);
     close_fd(errors_from_child.write);
-    if (options.output != output_to::pipe) {
+    if (options.output != output_to::pipe && options.output != output_to::packets) {
         close_fd(from_child.read);
     }
     if (spawned != 0) {
@@ -135,6 +149,9 @@ process_result run_process(const std::vector<std::string>& command, const std::s
                 const ssize_t got = ::read(*readers[i].first, chunk.data(), chunk.size());
                 if (got > 0) {
                     readers[i].second->append(chunk.data(), static_cast<std::size_t>(got));
+                    if (i == 0 && options.output == output_to::packets) {
+                        result.writes.emplace_back(chunk.data(), static_cast<std::size_t>(got));
+                    }
                 } else if (got == 0 || errno != EINTR) {
                     close_fd(*readers[i].first);
                 }

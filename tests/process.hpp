@@ -14,11 +14,13 @@ struct process_result {
     int signal = 0;          // the signal that ended it, if one did
     bool timed_out = false;  // killed because it ran past the time limit
     std::size_t input_taken = 0; // bytes of the input that went into the pipe
+    std::vector<std::string> writes; // with output_to::packets: each write on its own
 };
 
 // Where the child's standard output goes.
 enum class output_to {
     pipe,     // a pipe read by the test
+    packets,  // a socket that keeps each write apart, read by the test
     dev_full, // /dev/full: every write fails
     closed,   // no standard output at all
 };
@@ -31,6 +33,9 @@ struct run_options {
     std::size_t output_limit = std::numeric_limits<std::size_t>::max();
     std::chrono::milliseconds time_limit = std::chrono::seconds{20};
 };
+
+// Throws, naming what failed and the reason errno gives.
+[[noreturn]] void fail(const char* what);
 
 // Runs `command` with `input` on a pipe as its standard input, which is closed once the
 // input is written, and collects its standard output and error.
