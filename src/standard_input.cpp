@@ -15,7 +15,9 @@ namespace {
 long read_standard_input(char* into, std::size_t size)
 {
 #ifdef _WIN32
-    // The runtime's text mode turns CR LF into LF and a Ctrl-Z into the end of input.
+    // The runtime's text mode turns CR LF into LF, and in a file or a pipe ends the
+    // input at a Ctrl-Z byte. From a console the byte passes through: there the console
+    // itself reports the end of input for Ctrl-Z then Enter at the start of a line.
     return ::_read(0, into, static_cast<unsigned int>(size));
 #else
     return static_cast<long>(::read(STDIN_FILENO, into, size));
