@@ -1,5 +1,6 @@
-// Whole processes: 100,000 calculations through the program and through the
-// straightforward baseline, with the same input, in two set-ups:
+// Whole processes: 100,000 calculations through the program, through the
+// straightforward baseline, and through the floor (the least a program can do with one
+// write per read), with the same input, in two set-ups:
 //
 // - to_a_file: input read from a file, output written to a file. Nothing waits on
 //   anything else, so the processor time is the program's own work.
@@ -8,10 +9,10 @@
 //   whichever program runs; how the kernel schedules writer and reader then moves both
 //   programs' figures from run to run.
 //
-// The two contenders take turns in every iteration, so that whatever else the machine
-// is doing weighs on both alike. Counters: each program's processor time (user and
-// system) per calculation, and the program's processor and wall time as a share of the
-// baseline's. MAGE_POWER_BENCH_PROGRAM in the environment puts another build of the
+// The contenders take turns in every iteration, so that whatever else the machine is
+// doing weighs on all alike. Counters: each program's processor time (user and system)
+// per calculation, the program's processor and wall time as a share of the baseline's,
+// and its processor time as a multiple of the floor's. MAGE_POWER_BENCH_PROGRAM in the environment puts another build of the
 // program in the place of this one, to compare two builds of it with each other.
 
 #include <benchmark/benchmark.h>
@@ -187,8 +188,10 @@ void side_by_side(benchmark::State& state)
     static_cast<void>(std::signal(SIGPIPE, SIG_IGN));
     run_cost ours;
     run_cost baseline;
+    run_cost floor;
     for (auto _ : state) {
-        if (!run(program_under_test(), ours) || !run(MAGE_POWER_BASELINE, baseline)) {
+        if (!run(program_under_test(), ours) || !run(MAGE_POWER_BASELINE, baseline) ||
+            !run(MAGE_POWER_FLOOR, floor)) {
             state.SkipWithError("a run failed");
             break;
         }
@@ -198,6 +201,8 @@ void side_by_side(benchmark::State& state)
     state.counters["baseline_cpu_us"] = baseline.processor_seconds * 1e6 / calculations;
     state.counters["cpu_ratio"] = ours.processor_seconds / baseline.processor_seconds;
     state.counters["wall_ratio"] = ours.elapsed / baseline.elapsed;
+    state.counters["floor_cpu_us"] = floor.processor_seconds * 1e6 / calculations;
+    state.counters["cpu_over_floor"] = ours.processor_seconds / floor.processor_seconds;
 }
 
 void calculations_to_a_file(benchmark::State& state)
