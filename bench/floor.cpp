@@ -80,7 +80,7 @@ bool read_number(input_chunk& in, std::string& pending, std::int32_t& value)
 void append_number(std::string& pending, std::int32_t value)
 {
     std::array<char, 16> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
     pending.append(digits.data(), end);
 }
 
