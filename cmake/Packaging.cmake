@@ -1,5 +1,9 @@
 # What `cmake --install` puts where, and the packages CPack makes of it: on Linux a
 # .deb and a .tar.gz, for Windows a .zip.
+#
+# Install components: `program` (the program as built for this system), `documentation`
+# (the rest), and `static-program`, the fully static program that only the .tar.gz
+# takes, left out of a plain `cmake --install`.
 
 include(GNUInstallDirs)
 
@@ -8,11 +12,15 @@ configure_file(packaging/mage-power.1.in ${manual_page} @ONLY)
 
 if(WIN32)
     # A folder to unpack and double-click in: the program, its README and its licence.
-    install(TARGETS mage-power RUNTIME DESTINATION .)
-    install(FILES README.md DESTINATION .)
-    install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+    install(TARGETS mage-power RUNTIME DESTINATION . COMPONENT program)
+    install(FILES README.md DESTINATION . COMPONENT documentation)
+    install(FILES LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT documentation)
 else()
-    install(TARGETS mage-power RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(TARGETS mage-power RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+    if(TARGET mage-power-static)
+        install(TARGETS mage-power-static RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+                COMPONENT static-program EXCLUDE_FROM_ALL)
+    endif()
     # Debian ships manual pages and changelogs compressed, without a time stamp.
     find_program(GZIP gzip)
     set(changelog ${CMAKE_CURRENT_BINARY_DIR}/changelog)
@@ -30,9 +38,12 @@ else()
         set(manual_page ${packed}/mage-power.1.gz)
         set(changelog ${packed}/changelog.gz)
     endif()
-    install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-    install(FILES ${changelog} README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-    install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+    install(FILES ${manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+            COMPONENT documentation)
+    install(FILES ${changelog} README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
+            COMPONENT documentation)
+    install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright
+            COMPONENT documentation)
 endif()
 
 set(CPACK_PACKAGE_NAME mage-power)
@@ -46,14 +57,30 @@ if(WIN32)
     set(CPACK_GENERATOR ZIP)
     set(CPACK_SYSTEM_NAME win64)
 else()
-    set(CPACK_GENERATOR DEB TGZ)
+    set(CPACK_GENERATOR DEB)
+    if(TARGET mage-power-static)
+        list(APPEND CPACK_GENERATOR TGZ)
+        # What the archive installs: its own program in place of the one of the .deb.
+        set(CPACK_MAGE_POWER_ARCHIVE_PROJECTS
+            ${CMAKE_BINARY_DIR} ${PROJECT_NAME} documentation /
+            ${CMAKE_BINARY_DIR} ${PROJECT_NAME} static-program /)
+    endif()
     string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" CPACK_SYSTEM_NAME)
-    # The .deb installs under /usr; the archive unpacks to bin/, share/ anywhere.
-    set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackagePrefix.cmake)
+    set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageContents.cmake)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+    # dpkg-shlibdeps (dpkg-dev) writes the Depends line; CPack needs `file` to find the
+    # programs to ask it about. Without them CPack fails, or makes a .deb that depends on
+    # nothing, so PackageContents.cmake refuses to make one; this says so in advance.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    find_program(MAGE_POWER_FILE_COMMAND file)
+    find_program(MAGE_POWER_DPKG_SHLIBDEPS dpkg-shlibdeps)
+    if(NOT (MAGE_POWER_FILE_COMMAND AND MAGE_POWER_DPKG_SHLIBDEPS))
+        message(WARNING "cpack will not make the .deb: it needs the commands `file` and "
+                        "`dpkg-shlibdeps` to state the package's dependencies "
+                        "(Debian: apt-get install file dpkg-dev)")
+    endif()
     string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
         "In the game, a mage's net power is fixed contributions from land, forts,\n"
         "barriers, allies and spell level, plus what the army brings. Given the net\n"

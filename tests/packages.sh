@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Checks the packages that CPack made: installed or unpacked into a scratch folder, each
-# one's program answers a whole dialogue byte for byte; the Linux program needs nothing
-# beyond the C library; the .exe carries the project's version; the manual page lints
-# clean; lintian finds nothing wrong with the .deb.
+# one's program answers a whole dialogue byte for byte; the .deb's program needs nothing
+# beyond the C library, and the .deb says so; the archive's program is fully static and
+# answers inside a root that holds nothing else; the .exe carries the project's version;
+# the manual page lints clean; lintian finds nothing wrong with the .deb.
 #
 # Usage: tests/packages.sh LINUX_BUILD WINDOWS_BUILD, two build folders in which `cpack`
-# has run. Needs dpkg-deb, lintian, mandoc, groff, unzip, wine and python3-pefile.
+# has run. Needs dpkg-deb, lintian, mandoc, groff, unzip, wine and python3-pefile, and
+# root (or unprivileged user namespaces) for chroot.
 set -euo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 linux_build=$(cd "$1" && pwd)
@@ -42,6 +44,22 @@ answers_the_dialogue() {
 
 same_bytes() { cmp -s "$1" "$2"; }
 
+# Inside a root that holds only the program: nothing the system has can help it.
+answers_in_an_empty_root() {
+    local root=$scratch/empty-root output as_root=()
+    ((EUID == 0)) || as_root=(unshare --map-root-user)
+    mkdir "$root"
+    cp "$1" "$root/mage-power"
+    output=$(printf '%s' "$input" | "${as_root[@]}" chroot "$root" /mage-power; printf x)
+    [[ ${output%x} == "$expected" ]]
+}
+
+# No program interpreter and no dynamic section: the kernel runs the file as it is.
+fully_static() {
+    ! readelf --program-headers "$1" | grep -q INTERP &&
+        readelf --dynamic "$1" | grep -q 'no dynamic section'
+}
+
 only_the_c_library() {
     local libraries
     libraries=$(ldd "$1" | awk '{print $1}' | sed 's|.*/||' | sort | tr '\n' ' ')
@@ -62,6 +80,8 @@ check ".deb: its metadata gives version $version" \
 check ".deb: /usr/bin/mage-power answers the dialogue" \
     answers_the_dialogue "$scratch/deb/usr/bin/mage-power"
 check ".deb: the program needs only the C library" only_the_c_library "$scratch/deb/usr/bin/mage-power"
+check ".deb: it depends on the C library" \
+    grep -q '^libc6 (>= [0-9.]*)$' <(dpkg-deb -f "$deb" Depends)
 check ".deb: the licence is its copyright file" \
     same_bytes "$source_dir/LICENSE" "$scratch/deb/usr/share/doc/mage-power/copyright"
 check ".deb: the manual page gives version $version" \
@@ -73,7 +93,9 @@ check ".deb: lintian finds no error or warning" \
 tar -xzf "$tarball" -C "$scratch"
 unpacked=$scratch/mage-power-$version-linux-x86_64
 check ".tar.gz: bin/mage-power answers the dialogue" answers_the_dialogue "$unpacked/bin/mage-power"
-check ".tar.gz: the program needs only the C library" only_the_c_library "$unpacked/bin/mage-power"
+check ".tar.gz: the program is fully static" fully_static "$unpacked/bin/mage-power"
+check ".tar.gz: the program answers the dialogue inside an empty root" \
+    answers_in_an_empty_root "$unpacked/bin/mage-power"
 check ".tar.gz: the licence travels with it" \
     same_bytes "$source_dir/LICENSE" "$unpacked/share/doc/mage-power/copyright"
 
