@@ -7,8 +7,15 @@ include(FetchContent)
 
 set(googletest_release 1.12.1)
 set(googletest_sha256 81964fe578e9bd7c94dfdb09c8e4d6e6759e19967e397dbea48d1c10e45d0df2)
-set(googletest_hint "Debian: apt-get install libgtest-dev, or configure with "
-                    "-DBUILD_TESTING=OFF to build only the program")
+if(CMAKE_CROSSCOMPILING)
+    # An installed GoogleTest is built for this machine, not for the target.
+    string(CONCAT googletest_hint "Debian: apt-get install googletest and configure with "
+        "-DFETCHCONTENT_SOURCE_DIR_GOOGLETEST=/usr/src/googletest, or configure "
+        "with -DBUILD_TESTING=OFF to build only the program")
+else()
+    string(CONCAT googletest_hint "Debian: apt-get install libgtest-dev, or configure with "
+        "-DBUILD_TESTING=OFF to build only the program")
+endif()
 
 # Given a source folder (FETCHCONTENT_SOURCE_DIR_GOOGLETEST), GoogleTest is built from it
 # even when it is installed.
@@ -21,8 +28,8 @@ if(NOT GTest_FOUND)
     if(NOT FETCHCONTENT_SOURCE_DIR_GOOGLETEST AND NOT EXISTS ${archive})
         set(url https://github.com/google/googletest/archive/refs/tags/release-${googletest_release}.tar.gz)
         message(STATUS "GoogleTest not found: downloading release ${googletest_release} from "
-                       "GitHub (" ${googletest_hint} ")")
-        # One attempt, given up when no byte has come for 15 seconds.
+                       "GitHub (${googletest_hint})")
+        # One attempt, given up after 15 seconds without data or two minutes in all.
         file(DOWNLOAD ${url} ${archive}.part STATUS status INACTIVITY_TIMEOUT 15 TIMEOUT 120)
         list(GET status 0 code)
         list(GET status 1 reason)
@@ -30,14 +37,14 @@ if(NOT GTest_FOUND)
         if(NOT code EQUAL 0)
             file(REMOVE ${archive}.part)
             message(FATAL_ERROR "GoogleTest could not be downloaded from ${url}: ${reason}. "
-                                "The tests need it installed instead (" ${googletest_hint} ").")
+                                "The tests need it here instead (${googletest_hint}).")
         endif()
         file(SHA256 ${archive}.part sha256)
         if(NOT sha256 STREQUAL googletest_sha256)
             file(REMOVE ${archive}.part)
             message(FATAL_ERROR "The GoogleTest archive downloaded from ${url} is not release "
                                 "${googletest_release}: its SHA-256 is ${sha256}, not "
-                                "${googletest_sha256} (" ${googletest_hint} ").")
+                                "${googletest_sha256} (${googletest_hint}).")
         endif()
         file(RENAME ${archive}.part ${archive})
     endif()
