@@ -5,13 +5,22 @@
 # process holds on to the pipes of a test.
 set -eu
 export WINEDEBUG=-all
+log="$WINEPREFIX.log"
 case "$1" in
 start)
     mkdir -p "$WINEPREFIX"
-    wineserver -p </dev/null >>"$WINEPREFIX.log" 2>&1
-    wineboot -i </dev/null >>"$WINEPREFIX.log" 2>&1
+    echo "start $(date -u '+%F %T')" >>"$log"
+    # A server left running by an interrupted run, or by the previous round of
+    # `ctest --repeat`, goes first, with whatever programs it still serves: every run
+    # starts from a prefix that nothing else is using.
+    wineserver -k </dev/null >>"$log" 2>&1 || true
+    wineserver -w </dev/null >>"$log" 2>&1
+    wineserver -p </dev/null >>"$log" 2>&1
+    wineboot -i </dev/null >>"$log" 2>&1
     ;;
 stop)
-    wineserver -k </dev/null >>"$WINEPREFIX.log" 2>&1 || true
+    echo "stop $(date -u '+%F %T')" >>"$log"
+    wineserver -k </dev/null >>"$log" 2>&1 || true
+    wineserver -w </dev/null >>"$log" 2>&1
     ;;
 esac
