@@ -12,10 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <sys/wait.h>
 #include <termios.h>
@@ -36,6 +40,19 @@ bool shows_exactly(console_run& run, const std::string& text, seconds limit = st
     const std::string wanted = visible_text(dialogue::with_crlf(text));
     return shows(run, [&](const std::string& screen) { return visible_text(screen) == wanted; },
                  limit);
+}
+
+// Wine's console draws each write of the program as an update of its own, set off by
+// the control sequences that hide and show the cursor. A prompt written in one piece
+// reaches the terminal as one unbroken run of its lines; one written in several pieces
+// is cut up by the updates between them. Line breaks ahead of the first line are drawn
+// as cursor moves before the update, whole or not, so they are left out.
+bool arrived_in_one_piece(const std::string& screen, std::string_view written)
+{
+    std::string bytes;
+    std::ranges::copy_if(screen, std::back_inserter(bytes), [](char c) { return c != '\r'; });
+    written.remove_prefix(std::min(written.find_first_not_of('\n'), written.size()));
+    return bytes.find(written) != std::string::npos;
 }
 
 // On pipes the runtime buffers standard output (on a console it writes at once): only
@@ -90,18 +107,31 @@ protected:
     console_run run;
 };
 
-TEST_F(windows_console, each_prompt_shows_before_the_program_waits)
+TEST_F(windows_console, each_prompt_shows_in_one_piece_before_the_program_waits)
 {
     start();
+    std::vector<std::string> cut_up; // what the program wrote in more than one piece
+    const auto check_one_piece = [&](const std::string& written) {
+        if (!arrived_in_one_piece(run.screen, written)) {
+            cut_up.push_back(written);
+        }
+    };
+    check_one_piece(dialogue::menu_text);
     std::string shown = dialogue::menu_text + answer("1");
     const std::array<std::string, 6> answers{"100000", "1", "1", "1", "1", "1"};
     for (std::size_t i = 0; i < answers.size(); ++i) {
         shown += dialogue::prompt(i);
         ASSERT_TRUE(shows_exactly(run, shown)) << visible_text(run.screen);
+        check_one_piece(dialogue::prompt(i));
         shown += answer(answers[i]);
     }
-    shown += dialogue::results("100000", "35320", "64680") + dialogue::menu_text;
-    EXPECT_TRUE(shows_exactly(run, shown)) << visible_text(run.screen);
+    // The results and the next menu leave together, with the flush before the next read.
+    const std::string last = dialogue::results("100000", "35320", "64680") + dialogue::menu_text;
+    shown += last;
+    ASSERT_TRUE(shows_exactly(run, shown)) << visible_text(run.screen);
+    check_one_piece(last);
+    EXPECT_TRUE(cut_up.empty()) << testing::PrintToString(cut_up) << "\nin the terminal's bytes "
+                                << testing::PrintToString(run.screen);
 }
 
 TEST_F(windows_console, a_calculation_typed_ahead_on_one_line_runs_through)
