@@ -16,7 +16,11 @@ start)
     wineserver -k </dev/null >>"$log" 2>&1 || true
     wineserver -w </dev/null >>"$log" 2>&1
     wineserver -p </dev/null >>"$log" 2>&1
-    wineboot -i </dev/null >>"$log" 2>&1
+    # The first program of a new server has wine boot the prefix (create or update it,
+    # start its services) and waits until that is done. Booting it once more by hand, as
+    # `wineboot -i` would, races with that boot: two service managers, services that go
+    # missing, and programs that then wait seconds for them at random.
+    wine cmd /c exit </dev/null >>"$log" 2>&1
     ;;
 stop)
     echo "stop $(date -u '+%F %T')" >>"$log"
