@@ -95,11 +95,13 @@ protected:
     // returns what the console echoes.
     std::string answer(const std::string& keys)
     {
+        const auto line_mode = [this] { return (settings_of(run).c_lflag & ICANON) != 0; };
         const auto deadline = std::chrono::steady_clock::now() + step_limit;
-        while ((settings_of(run).c_lflag & ICANON) != 0 &&
-               std::chrono::steady_clock::now() < deadline) {
+        while (line_mode() && std::chrono::steady_clock::now() < deadline) {
             read_screen(run, std::chrono::milliseconds{20});
         }
+        // Typed in line mode, the keys would be echoed by the terminal as well.
+        EXPECT_FALSE(line_mode()) << "the console never read the terminal in raw mode";
         type(run, keys + "\r");
         return keys + "\n";
     }
@@ -109,7 +111,7 @@ protected:
 
 TEST_F(windows_console, each_prompt_shows_in_one_piece_before_the_program_waits)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     std::vector<std::string> cut_up; // what the program wrote in more than one piece
     const auto check_one_piece = [&](const std::string& written) {
         if (!arrived_in_one_piece(run.screen, written)) {
@@ -136,7 +138,7 @@ TEST_F(windows_console, each_prompt_shows_in_one_piece_before_the_program_waits)
 
 TEST_F(windows_console, a_calculation_typed_ahead_on_one_line_runs_through)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const std::string shown = dialogue::menu_text + answer("1 900000 2 1 4 3 8") +
                               dialogue::prompts() +
                               dialogue::results("900000", "75560", "824440") +
@@ -146,7 +148,7 @@ TEST_F(windows_console, a_calculation_typed_ahead_on_one_line_runs_through)
 
 TEST_F(windows_console, choice_2_pauses_until_one_key_then_exits_0)
 {
-    start();
+    ASSERT_NO_FATAL_FAILURE(start());
     const std::string quit = dialogue::menu_text + answer("2");
     ASSERT_TRUE(shows(run, [&](const std::string& screen) {
         const std::string text = visible_text(screen);
