@@ -55,8 +55,8 @@ bool arrived_in_one_piece(const std::string& screen, std::string_view written)
     return bytes.find(written) != std::string::npos;
 }
 
-// On pipes the runtime buffers standard output (on a console it writes at once): only
-// the flush before each read puts the prompt into the pipe while the program waits.
+// Standard output is gathered until it is flushed: only the flush before each read puts
+// the prompt into the pipe while the program waits.
 TEST(windows_pipes, each_prompt_arrives_before_the_program_waits)
 {
     console_run run = start_on_pipes(wine_command(program));
