@@ -18,8 +18,8 @@ start)
     wineserver -p </dev/null >>"$log" 2>&1
     # The first program of a new server has wine boot the prefix (create or update it,
     # start its services) and waits until that is done. Booting it once more by hand, as
-    # `wineboot -i` would, races with that boot: two service managers, services that go
-    # missing, and programs that then wait seconds for them at random.
+    # `wineboot -i` would, races with that boot: two service managers, and in some runs
+    # no RPC service, where the console then takes 10 s over each program's first key.
     wine cmd /c exit </dev/null >>"$log" 2>&1
     ;;
 stop)
