@@ -43,9 +43,10 @@ export function nativeOutput(input) {
   return run.stdout;
 }
 
-// Opens the page and waits for the form's first figures.
-export async function openPage(browser, url = pageUrl, viewport = { width: 1024, height: 900 }) {
-  const page = await browser.newPage();
+// Opens the page, in a new tab or the one given, and waits for the form's first figures.
+export async function openPage(browser, url = pageUrl, viewport = { width: 1024, height: 900 },
+  page = null) {
+  page ??= await browser.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('console', (message) => {

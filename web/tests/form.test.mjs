@@ -72,8 +72,9 @@ function shownState() {
   const bar = document.querySelector('#breakdown .bar');
   const segments = [...bar.children].map((segment) => segment.getBoundingClientRect().width);
   return {
-    figures: figures.hidden ? null : [text('#mage-power'), text('#base-power'), text('#army-power')],
-    pictureShown: !document.getElementById('breakdown').hidden,
+    figures: figures.checkVisibility()
+      ? [text('#mage-power'), text('#base-power'), text('#army-power')] : null,
+    pictureShown: document.getElementById('breakdown').checkVisibility(),
     notes: ['gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'].map(
       (id) => document.getElementById(`${id}-note`).textContent),
     invalid: [...document.querySelectorAll('#calculator input')].map(
