@@ -3,8 +3,6 @@
 
 #include "transcripts.hpp"
 
-#include <array>
-#include <cstdio>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -19,9 +17,10 @@ std::string json_string(std::string_view text)
             quoted += '\\';
             quoted += c;
         } else if (static_cast<unsigned char>(c) < 0x20) {
-            std::array<char, 8> escaped{};
-            std::snprintf(escaped.data(), escaped.size(), "\\u%04x", static_cast<unsigned>(c));
-            quoted += escaped.data();
+            constexpr std::string_view hex = "0123456789abcdef";
+            quoted += "\\u00";
+            quoted += hex[static_cast<unsigned char>(c) / 16];
+            quoted += hex[static_cast<unsigned char>(c) % 16];
         } else {
             quoted += c;
         }
