@@ -103,7 +103,8 @@ int main()
         menu(in, out);
         out.flush();
         // The same words as the Linux program's pause, and the line break after the key.
-        write("Press any key to continue . . . ");
+        // Ctrl-D at the start of an entry leaves the cursor right after its prompt.
+        write(in.eof() ? "\nPress any key to continue . . . " : "Press any key to continue . . . ");
         page_wait_for_key();
         write("\n");
     }

@@ -89,7 +89,8 @@ export function terminalText() {
   const lines = [];
   for (let row = 0; row < buffer.length; ++row) {
     const line = buffer.getLine(row);
-    const text = line.translateToString(true);
+    // A row that the next one continues is full: its spaces at the end are text.
+    const text = line.translateToString(false);
     if (line.isWrapped && lines.length > 0) lines[lines.length - 1] += text;
     else lines.push(text);
   }

@@ -47,7 +47,11 @@ async function playDialogue(page, lines) {
     screen += `${line}\n${nativeOutput(typed).slice(before.length)}`;
     if (!ended(typed)) await waitForScreen(page, screen);
   }
-  if (!ended(typed)) await endOfInput(page);
+  // At the end of the input the pause starts on a line of its own.
+  if (!ended(typed)) {
+    await endOfInput(page);
+    screen += '\n';
+  }
   await waitForScreen(page, screen + pause);
   return screen + pause;
 }
@@ -72,8 +76,14 @@ for (const { name, input } of transcripts) {
 test('console: a key after the pause starts a new dialogue, without what was typed ahead', async () => {
   const { page } = await openPage(chromium.browser);
   await openConsole(page);
-  // The rest of the line after the 2 would be a calculation, were it not dropped.
-  const first = await playDialogue(page, ['2 1 5 5 5 5 5 5']);
+  // Pasted, and longer than the program takes in one read, so that the calculation
+  // after the 2 is still waiting in the page when the dialogue ends: the pause must
+  // drop it.
+  const line = `2${' '.repeat(5000)}1 5 5 5 5 5 5`;
+  await page.evaluate((text) => window.mageConsole.terminal.paste(text), line);
+  await page.keyboard.press('Enter');
+  const first = `${menu}${line}\n${nativeOutput(`${line}\n`).slice(menu.length)}${pause}`;
+  await waitForScreen(page, first);
   await page.keyboard.type('q');
   await waitForScreen(page, `${first}\n${menu}`);
   await page.keyboard.type('2');
@@ -100,6 +110,6 @@ test('console: line editing, and the end of input after digits', async () => {
   const screen = `${menu}1\n${afterChoice.slice(menu.length)}5000${afterNumber.slice(afterChoice.length)}`;
   await waitForScreen(page, screen);
   await endOfInput(page);
-  await waitForScreen(page, screen + pause);
+  await waitForScreen(page, `${screen}\n${pause}`);
   await page.close();
 });
