@@ -13,8 +13,8 @@ function(mage_power_web_tests)
     set(node_modules ${PROJECT_SOURCE_DIR}/node_modules)
     if(NOT (EMCMAKE AND CHROMIUM AND NODE AND EXISTS ${node_modules}/puppeteer-core
             AND EXISTS ${node_modules}/axe-core AND EXISTS ${node_modules}/@xterm/xterm))
-        set(web_tools "Emscripten, Chromium and Node (Debian packages emscripten, chromium "
-            "and nodejs) and the npm packages of package.json (npm ci in ${PROJECT_SOURCE_DIR})")
+        set(web_tools "Emscripten, Chromium and Node (Debian packages emscripten, chromium, "
+            "nodejs and npm) and the npm packages of package.json (npm ci in ${PROJECT_SOURCE_DIR})")
         if(MAGE_POWER_WEB_TESTS STREQUAL "ON")
             message(FATAL_ERROR "The web tests need " ${web_tools})
         endif()
