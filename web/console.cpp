@@ -38,6 +38,13 @@ void write(std::string_view text)
 // What the player types, as it is handed over. Like the console's own buffer, an end of
 // input is not remembered: the next read asks the page again.
 class page_input_buffer : public std::streambuf {
+public:
+    page_input_buffer() = default;
+    // A copy would read through the original's chunk.
+    page_input_buffer(const page_input_buffer&) = delete;
+    page_input_buffer& operator=(const page_input_buffer&) = delete;
+    ~page_input_buffer() override = default;
+
 protected:
     int_type underflow() override
     {
@@ -63,6 +70,10 @@ public:
     {
         setp(chunk_.data(), chunk_.data() + chunk_.size());
     }
+    // A copy would write into the original's chunk.
+    page_output_buffer(const page_output_buffer&) = delete;
+    page_output_buffer& operator=(const page_output_buffer&) = delete;
+    ~page_output_buffer() override = default;
 
 protected:
     int_type overflow(int_type c) override

@@ -20,6 +20,10 @@ public:
     {
         setg(text, text, text + size);
     }
+    // A copy would read the original's text through the original's positions.
+    field_buffer(const field_buffer&) = delete;
+    field_buffer& operator=(const field_buffer&) = delete;
+    ~field_buffer() override = default;
 };
 
 } // namespace
@@ -35,23 +39,26 @@ EMSCRIPTEN_KEEPALIVE bool mage_power_read_field(char* text, std::size_t size, st
     return static_cast<bool>(read_number(in, *value));
 }
 
-// The base power and the army power for the six entries, in the console's order:
-// net power, forts, allies, barriers, acres, spell level.
-EMSCRIPTEN_KEEPALIVE void mage_power_breakdown(const std::int32_t* entries, std::int32_t* figures)
+// The figures for the six entries, given in the console's order (net power, forts,
+// allies, barriers, acres, spell level): the base power, the army power, then each
+// count's share of the base power, that is the base power of the count alone, in the
+// same order (forts to spell level).
+EMSCRIPTEN_KEEPALIVE void mage_power_figures(const std::int32_t* entries, std::int32_t* figures)
 {
-    const auto [basepower, army] =
-        breakdown(entries[0], entries[1], entries[2], entries[3], entries[4], entries[5]);
+    const std::int32_t gamepower = entries[0];
+    const std::int32_t forts = entries[1];
+    const std::int32_t ally = entries[2];
+    const std::int32_t barrier = entries[3];
+    const std::int32_t acres = entries[4];
+    const std::int32_t spell = entries[5];
+    const auto [basepower, army] = breakdown(gamepower, forts, ally, barrier, acres, spell);
     figures[0] = basepower;
     figures[1] = army;
-}
-
-// One count's share of the base power: the base power of that count alone, with the
-// count at `index` in the order of mage_power_breakdown's entries (1 to 5).
-EMSCRIPTEN_KEEPALIVE std::int32_t mage_power_share(std::size_t index, std::int32_t count)
-{
-    std::int32_t counts[6] = {};
-    counts[index] = count;
-    return breakdown(0, counts[1], counts[2], counts[3], counts[4], counts[5]).basepower;
+    figures[2] = breakdown(0, forts, 0, 0, 0, 0).basepower;
+    figures[3] = breakdown(0, 0, ally, 0, 0, 0).basepower;
+    figures[4] = breakdown(0, 0, 0, barrier, 0, 0).basepower;
+    figures[5] = breakdown(0, 0, 0, 0, acres, 0).basepower;
+    figures[6] = breakdown(0, 0, 0, 0, 0, spell).basepower;
 }
 
 } // extern "C"

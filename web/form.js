@@ -4,7 +4,8 @@
 (function () {
   // The six fields in the console's order, which is the order of the core's entries.
   const fieldIds = ['gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'];
-  // The parts of the picture: each count's share of the base power, then the army.
+  // The parts of the picture: each count's share of the base power, then the army. The
+  // core gives the shares in the order of its entries, forts to spell level.
   const counts = [
     { name: 'Acres', entry: 4 },
     { name: 'Forts', entry: 1 },
@@ -31,7 +32,7 @@
     const encoder = new TextEncoder();
     const value = core._malloc(4);
     const entries = core._malloc(4 * 6);
-    const results = core._malloc(4 * 2);
+    const results = core._malloc(4 * 7);
     return {
       // The number the field holds, as the console would read it, or null.
       read(text) {
@@ -42,19 +43,18 @@
         core._free(address);
         return found ? core.HEAP32[value >> 2] : null;
       },
-      breakdown(six) {
+      // [base power, army power, then the shares of the counts, forts to spell level].
+      figures(six) {
         core.HEAP32.set(six, entries >> 2);
-        core._mage_power_breakdown(entries, results);
-        return [core.HEAP32[results >> 2], core.HEAP32[(results >> 2) + 1]];
-      },
-      share(entry, count) {
-        return core._mage_power_share(entry, count);
+        core._mage_power_figures(entries, results);
+        return Array.from(core.HEAP32.subarray(results >> 2, (results >> 2) + 7));
       },
     };
   }
 
   function showFigures(calculator, six) {
-    const [basepower, army] = calculator.breakdown(six);
+    const [basepower, army, ...shares] = calculator.figures(six);
+    const weights = calculator.figures([0, 1, 1, 1, 1, 1]).slice(2);
     const gamepower = six[0];
     // Figures as the console prints them: plain decimal, a minus sign when negative.
     outputs.mage.value = String(gamepower);
@@ -68,8 +68,8 @@
     // What each figure would be without 32-bit wrapping, to tell which ones wrapped.
     let exactBase = 0n;
     const parts = counts.map(({ name, entry }) => {
-      const figure = calculator.share(entry, six[entry]);
-      const exact = BigInt(six[entry]) * BigInt(calculator.share(entry, 1));
+      const figure = shares[entry - 1];
+      const exact = BigInt(six[entry]) * BigInt(weights[entry - 1]);
       exactBase += exact;
       return { name, figure, wrapped: exact !== BigInt(figure) };
     });

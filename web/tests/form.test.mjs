@@ -131,3 +131,20 @@ test('form: the figures follow each key typed', async () => {
   await page.keyboard.press('Backspace');
   assert.equal((await page.evaluate(shownState)).figures, null);
 });
+
+test('form: the picture marks wrapped figures and leaves those below zero out of the bar', async () => {
+  const legend = () => page.$$eval('#breakdown .legend li', (items) => items.map((item) =>
+    [...item.children].slice(1).map((part) => part.textContent).join(' ')));
+  // 200000 forts weigh 3872000000, past 2^31; the army, 0 less that, wraps too.
+  for (const [index, text] of ['0', '200000', '0', '0', '0', '0'].entries()) await typeInto(fieldIds[index], text);
+  assert.deepEqual(await legend(), [
+    'Acres 0', 'Forts -422967296 wrapped at 32 bits; below zero, not drawn', 'Spell Level 0',
+    'Barriers 0', 'Allies 0', 'Army 422967296 wrapped at 32 bits']);
+  assert.equal(await page.$$eval('#breakdown .bar > *', (segments) => segments.length), 1);
+  // Net power below the base power: the army is below zero, and nothing wraps.
+  for (const [index, text] of ['10', '1', '0', '0', '2', '0'].entries()) await typeInto(fieldIds[index], text);
+  assert.deepEqual(await legend(), [
+    'Acres 2000', 'Forts 19360', 'Spell Level 0', 'Barriers 0', 'Allies 0',
+    'Army -21350 below zero, not drawn']);
+  assert.equal(await page.$$eval('#breakdown .bar > *', (segments) => segments.length), 2);
+});
