@@ -31,8 +31,8 @@ async function fill(page, entries) {
   }
 }
 
-// What sticks out sideways: the page's own width, then each element that a player must
-// see, by its id or its text.
+// What sticks out sideways or is broken up: the page's own width, then each element that
+// a player must see, by its id or its text.
 function cutOff() {
   const width = document.documentElement.clientWidth;
   const problems = [];
@@ -49,6 +49,10 @@ function cutOff() {
     if (element.scrollWidth > element.clientWidth + 1 && element.tagName !== 'INPUT') {
       problems.push(`${name}: content ${element.scrollWidth}px in ${element.clientWidth}px`);
     }
+  }
+  // A figure broken over two lines is hard to read.
+  for (const figure of document.querySelectorAll('#figures output, .legend .figure')) {
+    if (figure.getClientRects().length > 1) problems.push(`${figure.textContent} is broken over lines`);
   }
   return problems;
 }
