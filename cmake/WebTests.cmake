@@ -1,0 +1,57 @@
+# The web page: built with Emscripten from the same sources, in a build folder of its
+# own, and tested in Chromium through puppeteer-core (the npm packages of package.json)
+# against this build's mage-power.
+
+set(MAGE_POWER_WEB_TESTS AUTO CACHE STRING
+    "Test the web page in Chromium: ON, OFF, or AUTO (when Emscripten, Chromium, Node and the npm packages are found)")
+set_property(CACHE MAGE_POWER_WEB_TESTS PROPERTY STRINGS AUTO ON OFF)
+
+function(mage_power_web_tests)
+    find_program(EMCMAKE emcmake)
+    find_program(CHROMIUM NAMES chromium chromium-browser)
+    find_program(NODE node)
+    set(node_modules ${PROJECT_SOURCE_DIR}/node_modules)
+    if(NOT (EMCMAKE AND CHROMIUM AND NODE AND EXISTS ${node_modules}/puppeteer-core
+            AND EXISTS ${node_modules}/axe-core AND EXISTS ${node_modules}/@xterm/xterm))
+        set(web_tools "Emscripten, Chromium and Node (Debian packages emscripten, chromium, "
+            "nodejs and npm) and the npm packages of package.json (npm ci in ${PROJECT_SOURCE_DIR})")
+        if(MAGE_POWER_WEB_TESTS STREQUAL "ON")
+            message(FATAL_ERROR "The web tests need " ${web_tools})
+        endif()
+        message(STATUS "Web tests off: they need " ${web_tools})
+        return()
+    endif()
+
+    # Debian's emcc finds its JavaScript packages (acorn) only there.
+    set(emscripten_environment ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
+    set(web_build ${CMAKE_CURRENT_BINARY_DIR}/web-build)
+    include(ExternalProject)
+    ExternalProject_Add(mage-power-web
+        SOURCE_DIR ${PROJECT_SOURCE_DIR}
+        BINARY_DIR ${web_build}
+        CONFIGURE_COMMAND ${emscripten_environment} ${EMCMAKE} ${CMAKE_COMMAND}
+            -S <SOURCE_DIR> -B <BINARY_DIR> -DCMAKE_BUILD_TYPE=Release
+            -DMAGE_POWER_WERROR=${MAGE_POWER_WERROR}
+        BUILD_COMMAND ${emscripten_environment} ${CMAKE_COMMAND} --build <BINARY_DIR>
+        BUILD_ALWAYS ON
+        INSTALL_COMMAND "")
+
+    add_executable(print_transcripts print_transcripts.cpp)
+    mage_power_warnings(print_transcripts)
+
+    set(environment
+        MAGE_POWER_PAGE=${web_build}/page
+        MAGE_POWER_PROGRAM=$<TARGET_FILE:mage-power>
+        MAGE_POWER_TRANSCRIPTS=$<TARGET_FILE:print_transcripts>
+        MAGE_POWER_CHROMIUM=${CHROMIUM}
+        MAGE_POWER_ARTIFACTS=${CMAKE_CURRENT_BINARY_DIR}/web-artifacts)
+    foreach(suite form console layout offline)
+        add_test(NAME web_${suite} COMMAND ${NODE} --test --test-reporter=spec
+                 ${PROJECT_SOURCE_DIR}/web/tests/${suite}.test.mjs)
+        set_tests_properties(web_${suite} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900)
+    endforeach()
+endfunction()
+
+if(NOT MAGE_POWER_WEB_TESTS STREQUAL "OFF")
+    mage_power_web_tests()
+endif()

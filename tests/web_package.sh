@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Checks the web page's package: mage-power-<version>-web.zip, unpacked into a scratch
+# folder, holds the page, which opens from disk in Chromium and works there (the web
+# tests' offline suite, run on the unpacked folder).
+#
+# Usage: tests/web_package.sh WEB_BUILD NATIVE_BUILD: the Emscripten build folder in
+# which `cpack` has run, and a native build folder with mage-power, the tests' reference.
+# Needs unzip, node, Chromium and the npm packages of package.json.
+set -euo pipefail
+source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+web_build=$(cd "$1" && pwd)
+native_build=$(cd "$2" && pwd)
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$web_build/CMakeCache.txt")
+zip=$web_build/mage-power-$version-web.zip
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+unzip -q "$zip" -d "$scratch"
+page=$scratch/mage-power-$version-web
+for file in index.html style.css form.js calculator.js console.js dialogue.js xterm.js \
+    xterm.css addon-fit.js LICENSE.txt; do
+    [[ -f $page/$file ]] || { echo "$zip lacks $file"; exit 1; }
+done
+MAGE_POWER_PAGE=$page MAGE_POWER_PROGRAM=$native_build/mage-power \
+    node --test --test-reporter=spec "$source_dir/web/tests/offline.test.mjs"
+echo "the web package opens from disk"

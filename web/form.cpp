@@ -1,0 +1,64 @@
+// The calculator form's link to the program: each field is read by the console's own
+// number reader, and the figures come from the same breakdown the console prints.
+
+#include "number_input.hpp"
+#include "power.hpp"
+
+#include <emscripten/emscripten.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <streambuf>
+
+namespace {
+
+// The bytes of one field, read in place.
+class field_buffer : public std::streambuf {
+public:
+    field_buffer(char* text, std::size_t size)
+    {
+        setg(text, text, text + size);
+    }
+    // A copy would read the original's text through the original's positions.
+    field_buffer(const field_buffer&) = delete;
+    field_buffer& operator=(const field_buffer&) = delete;
+    ~field_buffer() override = default;
+};
+
+} // namespace
+
+extern "C" {
+
+// Reads the field's text as the console reads one entry typed at a prompt: true, with
+// `value` set, when it starts with a number; what follows the number is left unread.
+EMSCRIPTEN_KEEPALIVE bool mage_power_read_field(char* text, std::size_t size, std::int32_t* value)
+{
+    field_buffer buffer{text, size};
+    std::istream in{&buffer};
+    return static_cast<bool>(read_number(in, *value));
+}
+
+// The figures for the six entries, given in the console's order (net power, forts,
+// allies, barriers, acres, spell level): the base power, the army power, then each
+// count's share of the base power, that is the base power of the count alone, in the
+// same order (forts to spell level).
+EMSCRIPTEN_KEEPALIVE void mage_power_figures(const std::int32_t* entries, std::int32_t* figures)
+{
+    const std::int32_t gamepower = entries[0];
+    const std::int32_t forts = entries[1];
+    const std::int32_t ally = entries[2];
+    const std::int32_t barrier = entries[3];
+    const std::int32_t acres = entries[4];
+    const std::int32_t spell = entries[5];
+    const auto [basepower, army] = breakdown(gamepower, forts, ally, barrier, acres, spell);
+    figures[0] = basepower;
+    figures[1] = army;
+    figures[2] = breakdown(0, forts, 0, 0, 0, 0).basepower;
+    figures[3] = breakdown(0, 0, ally, 0, 0, 0).basepower;
+    figures[4] = breakdown(0, 0, 0, barrier, 0, 0).basepower;
+    figures[5] = breakdown(0, 0, 0, 0, acres, 0).basepower;
+    figures[6] = breakdown(0, 0, 0, 0, 0, spell).basepower;
+}
+
+} // extern "C"

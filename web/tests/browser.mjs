@@ -1,0 +1,103 @@
+// What the page's tests share: Debian's Chromium, driven by puppeteer-core, on a fresh
+// profile that goes with it; the built page; the native program as the reference.
+import { spawnSync } from 'node:child_process';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+function required(name) {
+  const value = process.env[name];
+  if (!value) throw new Error(`${name} is not set: the web tests run under CTest`);
+  return value;
+}
+
+export const pageDir = required('MAGE_POWER_PAGE');
+export const pageUrl = pathToFileURL(join(pageDir, 'index.html')).href;
+export const artifacts = process.env.MAGE_POWER_ARTIFACTS ?? tmpdir();
+
+// As root in CI, with nothing from the network: no sandbox, no updates, no sync.
+export async function launchChromium() {
+  const profile = await mkdtemp(join(tmpdir(), 'mage-power-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.MAGE_POWER_CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profile,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--no-first-run'],
+  });
+  return {
+    browser,
+    async close() {
+      await browser.close();
+      await rm(profile, { recursive: true, force: true });
+    },
+  };
+}
+
+// Everything the native program writes on a pipe for the given input, which then ends.
+export function nativeOutput(input) {
+  const run = spawnSync(required('MAGE_POWER_PROGRAM'), { input: Buffer.from(input), encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`mage-power exited with ${run.status}: ${run.stderr}`);
+  return run.stdout;
+}
+
+// Opens the page, in a new tab or the one given, and waits for the form's first figures.
+export async function openPage(browser, url = pageUrl, viewport = { width: 1024, height: 900 },
+  page = null) {
+  page ??= await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  await page.setViewport(viewport);
+  await page.goto(url);
+  await page.waitForSelector('#figures:not([hidden])', { timeout: 30000 });
+  return { page, errors };
+}
+
+// Opens the console view and waits for the first menu; from then on the page has
+// terminalText() below.
+export async function openConsole(page) {
+  await page.click('#open-console');
+  await page.waitForFunction(() => window.mageConsole !== undefined, { timeout: 30000 });
+  await page.evaluate(`window.terminalText = ${terminalText}`);
+  await waitForScreen(page, (screen) => screen.endsWith('Enter Number Choice:'));
+}
+
+// Waits until the terminal shows what `expected` says, a text or a test of the text;
+// on a timeout the error shows the screen as it was.
+export async function waitForScreen(page, expected, timeout = 20000) {
+  const test = typeof expected === 'string' ? (screen) => screen === asScreen(expected) : expected;
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const screen = await page.evaluate(() => window.terminalText());
+    if (test(screen)) return screen;
+    if (Date.now() > deadline) {
+      throw new Error(`the terminal shows:\n${screen}\n---- expected:\n${expected}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+// The terminal's whole buffer as text: wrapped rows joined, each line without the
+// spaces at its end, and no empty lines after the last one.
+export function terminalText() {
+  const buffer = window.mageConsole.terminal.buffer.active;
+  const lines = [];
+  for (let row = 0; row < buffer.length; ++row) {
+    const line = buffer.getLine(row);
+    // A row that the next one continues is full: its spaces at the end are text.
+    const text = line.translateToString(false);
+    if (line.isWrapped && lines.length > 0) lines[lines.length - 1] += text;
+    else lines.push(text);
+  }
+  return lines.map((text) => text.trimEnd()).join('\n').replace(/\n+$/, '');
+}
+
+// The same form for text that the terminal is to show.
+export function asScreen(text) {
+  return text.split('\n').map((line) => line.trimEnd()).join('\n').replace(/\n+$/, '');
+}
