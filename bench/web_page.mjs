@@ -6,12 +6,10 @@
 // Usage: node bench/web_page.mjs [PAGE_FOLDER] [RUNS]; the folder defaults to the one
 // that README's test command builds. MAGE_POWER_CHROMIUM picks the browser.
 import { readFileSync } from 'node:fs';
-import { mkdtemp, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
-import puppeteer from 'puppeteer-core';
+import { launchChromium } from '../web/tests/chromium.mjs';
 
 const pageDir = resolve(process.argv[2] ?? 'build/tests/web-build/page');
 const runs = Number(process.argv[3] ?? 20);
@@ -43,14 +41,7 @@ for (const script of ['calculator.js', 'dialogue.js']) {
     `${kib(wasm.length)} as base64, ${kib(text.length - wasm.length)} of JavaScript`);
 }
 
-const profile = await mkdtemp(join(tmpdir(), 'mage-power-bench-'));
-const browser = await puppeteer.launch({
-  executablePath: process.env.MAGE_POWER_CHROMIUM ?? '/usr/bin/chromium',
-  headless: true,
-  userDataDir: profile,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--no-first-run'],
-});
+const { browser, close } = await launchChromium();
 const version = await browser.version();
 const firstResult = [];
 const firstMenu = [];
@@ -86,8 +77,7 @@ try {
     await context.close();
   }
 } finally {
-  await browser.close();
-  await rm(profile, { recursive: true, force: true });
+  await close();
 }
 
 const summary = (times) => {

@@ -1,11 +1,10 @@
-// What the page's tests share: Debian's Chromium, driven by puppeteer-core, on a fresh
-// profile that goes with it; the built page; the native program as the reference.
+// What the page's tests share: Debian's Chromium (from chromium.mjs), the built page, and
+// the native program as the reference.
 import { spawnSync } from 'node:child_process';
-import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import puppeteer from 'puppeteer-core';
+export { launchChromium } from './chromium.mjs';
 
 function required(name) {
   const value = process.env[name];
@@ -16,25 +15,6 @@ function required(name) {
 export const pageDir = required('MAGE_POWER_PAGE');
 export const pageUrl = pathToFileURL(join(pageDir, 'index.html')).href;
 export const artifacts = process.env.MAGE_POWER_ARTIFACTS ?? tmpdir();
-
-// As root in CI, with nothing from the network: no sandbox, no updates, no sync.
-export async function launchChromium() {
-  const profile = await mkdtemp(join(tmpdir(), 'mage-power-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: process.env.MAGE_POWER_CHROMIUM ?? '/usr/bin/chromium',
-    headless: true,
-    userDataDir: profile,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--no-first-run'],
-  });
-  return {
-    browser,
-    async close() {
-      await browser.close();
-      await rm(profile, { recursive: true, force: true });
-    },
-  };
-}
 
 // Everything the native program writes on a pipe for the given input, which then ends.
 export function nativeOutput(input) {

@@ -1,0 +1,25 @@
+// Debian's Chromium, driven by puppeteer-core, on a fresh profile that goes with it:
+// shared by the page's tests and its benchmark.
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+// As root in CI, with nothing from the network: no sandbox, no updates, no sync.
+export async function launchChromium() {
+  const profile = await mkdtemp(join(tmpdir(), 'mage-power-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.MAGE_POWER_CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profile,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync', '--no-first-run'],
+  });
+  return {
+    browser,
+    async close() {
+      await browser.close();
+      await rm(profile, { recursive: true, force: true });
+    },
+  };
+}
