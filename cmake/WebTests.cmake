@@ -13,12 +13,10 @@ function(mage_power_web_tests)
     set(node_modules ${PROJECT_SOURCE_DIR}/node_modules)
     if(NOT (EMCMAKE AND CHROMIUM AND NODE AND EXISTS ${node_modules}/puppeteer-core
             AND EXISTS ${node_modules}/axe-core AND EXISTS ${node_modules}/@xterm/xterm))
-        set(web_tools "Emscripten, Chromium and Node (Debian packages emscripten, chromium, "
-            "nodejs and npm) and the npm packages of package.json (npm ci in ${PROJECT_SOURCE_DIR})")
-        if(MAGE_POWER_WEB_TESTS STREQUAL "ON")
-            message(FATAL_ERROR "The web tests need " ${web_tools})
-        endif()
-        message(STATUS "Web tests off: they need " ${web_tools})
+        string(CONCAT web_tools "Emscripten, Chromium and Node (Debian packages emscripten, "
+            "chromium, nodejs and npm) and the npm packages of package.json (npm ci in "
+            "${PROJECT_SOURCE_DIR})")
+        mage_power_tests_need(MAGE_POWER_WEB_TESTS web "${web_tools}")
         return()
     endif()
 
@@ -46,7 +44,7 @@ function(mage_power_web_tests)
         MAGE_POWER_CHROMIUM=${CHROMIUM}
         MAGE_POWER_ARTIFACTS=${CMAKE_CURRENT_BINARY_DIR}/web-artifacts)
     foreach(suite form console layout offline)
-        add_test(NAME web_${suite} COMMAND ${NODE} --test --test-reporter=spec
+        add_test(NAME web_${suite} COMMAND ${NODE} --test --test-reporter=tap
                  ${PROJECT_SOURCE_DIR}/web/tests/${suite}.test.mjs)
         set_tests_properties(web_${suite} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900)
     endforeach()

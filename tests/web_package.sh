@@ -22,5 +22,5 @@ for file in index.html style.css form.js calculator.js console.js dialogue.js xt
     [[ -f $page/$file ]] || { echo "$zip lacks $file"; exit 1; }
 done
 MAGE_POWER_PAGE=$page MAGE_POWER_PROGRAM=$native_build/mage-power \
-    node --test --test-reporter=spec "$source_dir/web/tests/offline.test.mjs"
+    node --test --test-reporter=tap "$source_dir/web/tests/offline.test.mjs"
 echo "the web package opens from disk"
