@@ -1,3 +1,4 @@
+#include "dialogue.hpp"
 #include "pause.hpp"
 
 #include <array>
@@ -22,8 +23,6 @@ constexpr std::array handled_signals{SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, 
 termios saved_settings;
 termios waiting_settings;
 
-constexpr std::string_view prompt_on_a_new_line = "\nPress any key to continue . . . ";
-constexpr std::string_view prompt = prompt_on_a_new_line.substr(1);
 
 void write_all(int fd, std::string_view text) noexcept
 {
@@ -87,14 +86,14 @@ void resume_waiting(int /*signal_number*/) noexcept
         static_cast<void>(set_terminal(TCSADRAIN, waiting_settings));
         stopping = one_shot(restore_and_reraise);
         static_cast<void>(::sigaction(SIGTSTP, &stopping, nullptr));
-        write_all(STDOUT_FILENO, prompt);
+        write_all(STDOUT_FILENO, pause_prompt(true));
     }
     errno = saved_errno;
 }
 
 } // namespace
 
-void pause_console(bool input_ended)
+void pause_console(bool at_line_start)
 {
     if (::isatty(STDIN_FILENO) == 0 || ::tcgetattr(STDIN_FILENO, &saved_settings) != 0) {
         return;
@@ -128,8 +127,7 @@ void pause_console(bool input_ended)
     // the prompt comes after the switch, so a key pressed once it shows is never lost.
     const bool waiting = set_terminal(TCSAFLUSH, waiting_settings) == 0;
     if (waiting) {
-        // Ctrl-D at the start of an entry leaves the cursor right after its prompt.
-        write_all(STDOUT_FILENO, input_ended ? prompt_on_a_new_line : prompt);
+        write_all(STDOUT_FILENO, pause_prompt(at_line_start));
         char key = 0;
         while (::read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
         }
