@@ -375,10 +375,11 @@ class pause_after : public pause, public testing::WithParamInterface<ending> {};
 
 TEST_P(pause_after, starts_its_prompt_on_a_line_of_its_own)
 {
+    const ending& end = GetParam();
     run = start_on_terminal({program});
     ASSERT_TRUE(shows_at_end(run, with_crlf(dialogue::menu_text))) << run.screen;
-    type(run, GetParam().keys);
-    const std::string screen = with_crlf(GetParam().screen) + std::string{pause_prompt};
+    type(run, end.keys);
+    const std::string screen = with_crlf(end.screen) + std::string{pause_prompt};
     ASSERT_TRUE(shows(run, [&](const std::string& shown) { return shown == screen; }))
         << run.screen;
     ASSERT_TRUE(waits_for_input(run.pid));

@@ -113,3 +113,15 @@ test('console: line editing, and the end of input after digits', async () => {
   await waitForScreen(page, `${screen}\n${pause}`);
   await page.close();
 });
+
+test('console: after digits ended by Ctrl-D the pause starts a line of its own', async () => {
+  const { page } = await openPage(chromium.browser);
+  await openConsole(page);
+  // The first Ctrl-D hands the 2 over without a line end, the second ends the number:
+  // the cursor stands after the 2, and the choice counts.
+  await page.keyboard.type('2');
+  await endOfInput(page);
+  await endOfInput(page);
+  await waitForScreen(page, `${menu}2\n${pause}`);
+  await page.close();
+});
