@@ -5,7 +5,8 @@
 #include <istream>
 #include <ostream>
 
-bool run_dialogue(const read_function& read, const write_function& write)
+bool run_dialogue(const read_function& read, const write_function& write,
+                  const echo_function& last_echoed)
 {
     // Output and input reach the screen in turn: each read starts by flushing the output.
     // So whichever of the two came last holds the screen's last byte. That is not the
@@ -16,7 +17,7 @@ bool run_dialogue(const read_function& read, const write_function& write)
     input_buffer input{[&](char* into, std::size_t size) {
         const std::ptrdiff_t got = read(into, size);
         if (got > 0) {
-            last_shown = into[got - 1];
+            last_shown = last_echoed ? last_echoed() : into[got - 1];
         }
         return got;
     }};

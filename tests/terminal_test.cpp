@@ -395,6 +395,10 @@ INSTANTIATE_TEST_SUITE_P(
         ending{"digits_then_ctrl_d_twice", "2\x04\x04", dialogue::menu_text + "2\n"},
         ending{"enter", "2\n", dialogue::menu_text + "2\n"},
         ending{"ctrl_d_at_the_start_of_an_entry", "\x04", dialogue::menu_text + "\n"},
+        // Choices typed ahead: the menu's prompt, and no line break, comes last.
+        ending{"choices_typed_ahead", "0 3 2\n",
+               dialogue::menu_text + "0 3 2\n" + dialogue::menu_text + dialogue::menu_text +
+                   "\n"},
         // The letter fails the read after the next prompt, from what was typed ahead.
         ending{"a_letter_typed_ahead", "1 x\n",
                dialogue::menu_text + "1 x\n" + dialogue::prompt(0) + "\n"}),

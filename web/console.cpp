@@ -22,6 +22,12 @@ EM_JS(void, page_write, (const char* text, int size), {
     Module.writeOutput(HEAPU8.slice(text, text + size));
 });
 
+// The last byte of everything the player has handed over so far, all of it echoed,
+// though a line longer than one read leaves the rest for the next.
+EM_JS(int, page_last_handed_over, (), {
+    return Module.lastHandedOver();
+});
+
 // Drops whatever was typed ahead and waits for the next key.
 EM_ASYNC_JS(void, page_wait_for_key, (), {
     await Module.waitForKey();
@@ -39,6 +45,11 @@ std::ptrdiff_t write_to_page(const char* from, std::size_t size)
     return static_cast<std::ptrdiff_t>(size);
 }
 
+char last_handed_over()
+{
+    return static_cast<char>(page_last_handed_over());
+}
+
 void show(std::string_view text)
 {
     write_to_page(text.data(), text.size());
@@ -49,7 +60,7 @@ void show(std::string_view text)
 int main()
 {
     for (;;) {
-        show(pause_prompt(run_dialogue(read_from_page, write_to_page)));
+        show(pause_prompt(run_dialogue(read_from_page, write_to_page, last_handed_over)));
         page_wait_for_key();
         show("\n");
     }

@@ -47,11 +47,10 @@ async function playDialogue(page, lines) {
     screen += `${line}\n${nativeOutput(typed).slice(before.length)}`;
     if (!ended(typed)) await waitForScreen(page, screen);
   }
-  // At the end of the input the pause starts on a line of its own.
-  if (!ended(typed)) {
-    await endOfInput(page);
-    screen += '\n';
-  }
+  if (!ended(typed)) await endOfInput(page);
+  // The pause starts on a line of its own: after a prompt, or after the end of the input
+  // that follows one, the cursor stands on the prompt's line.
+  if (!screen.endsWith('\n')) screen += '\n';
   await waitForScreen(page, screen + pause);
   return screen + pause;
 }
