@@ -1,15 +1,26 @@
-// What the page's tests share: Debian's Chromium (from chromium.mjs), the built page, and
-// the native program as the reference.
+// What the page's tests share: the browser engine under test, the built page, and the
+// native program as the reference.
 import { spawnSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-export { launchChromium } from './chromium.mjs';
+import { launchChromium } from './chromium.mjs';
 
 function required(name) {
   const value = process.env[name];
   if (!value) throw new Error(`${name} is not set: the web tests run under CTest`);
   return value;
+}
+
+// The engine that this run of a suite drives, named by MAGE_POWER_ENGINE. Each returns
+// { browser, close() }, where browser.newPage() gives a page with the part of
+// puppeteer's Page that the tests use.
+export const engine = process.env.MAGE_POWER_ENGINE ?? 'chromium';
+const launchers = { chromium: launchChromium };
+export function launchBrowser() {
+  const launch = launchers[engine];
+  if (!launch) throw new Error(`no such browser engine: ${engine}`);
+  return launch();
 }
 
 export const pageDir = required('MAGE_POWER_PAGE');

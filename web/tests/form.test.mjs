@@ -4,7 +4,7 @@
 // exactly when the console, given its text at a prompt, fails to read a number.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { launchChromium, nativeOutput, openPage } from './browser.mjs';
+import { launchBrowser, nativeOutput, openPage } from './browser.mjs';
 
 const fieldIds = ['gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'];
 
@@ -46,13 +46,13 @@ function consoleReadsNumber(text) {
   return nativeOutput(`1\n${text}\n`).includes('Enter Forts:');
 }
 
-let chromium;
+let browser;
 let page;
 before(async () => {
-  chromium = await launchChromium();
-  ({ page } = await openPage(chromium.browser));
+  browser = await launchBrowser();
+  ({ page } = await openPage(browser.browser));
 });
-after(async () => chromium?.close());
+after(async () => browser?.close());
 
 async function typeInto(id, text) {
   await page.click(`#${id}`, { clickCount: 3 });

@@ -6,7 +6,7 @@ import { mkdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { artifacts, launchChromium, openConsole, openPage, waitForScreen } from './browser.mjs';
+import { artifacts, launchBrowser, openConsole, openPage, waitForScreen } from './browser.mjs';
 
 const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const fieldIds = ['gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'];
@@ -17,12 +17,12 @@ const sizes = [
 // The longest figures there are, and a field that holds no number.
 const widest = Array(6).fill('-2147483648');
 
-let chromium;
+let browser;
 before(async () => {
-  chromium = await launchChromium();
+  browser = await launchBrowser();
   mkdirSync(artifacts, { recursive: true });
 });
-after(async () => chromium?.close());
+after(async () => browser?.close());
 
 async function fill(page, entries) {
   for (const [index, text] of entries.entries()) {
@@ -68,7 +68,7 @@ function visibility() {
 
 for (const [size, viewport] of sizes) {
   test(`layout: ${size}, ${viewport.width}x${viewport.height}`, async () => {
-    const { page, errors } = await openPage(chromium.browser, undefined, viewport);
+    const { page, errors } = await openPage(browser.browser, undefined, viewport);
     await fill(page, widest);
     assert.deepEqual(await page.evaluate(cutOff), []);
     assert.deepEqual(await page.evaluate(visibility),
@@ -91,7 +91,7 @@ for (const [size, viewport] of sizes) {
 }
 
 test('keyboard: Tab goes through the fields in order to the console, Enter moves on and opens it', async () => {
-  const { page } = await openPage(chromium.browser);
+  const { page } = await openPage(browser.browser);
   const focused = () => page.evaluate(() => document.activeElement.id);
   const order = [];
   for (let i = 0; i < 7; ++i) {
@@ -114,7 +114,7 @@ test('keyboard: Tab goes through the fields in order to the console, Enter moves
 });
 
 test('accessibility: axe-core finds no violations, with results, without them, and with the console', async () => {
-  const { page } = await openPage(chromium.browser);
+  const { page } = await openPage(browser.browser);
   const violations = async () => {
     await page.addScriptTag({ path: axeScript });
     const found = await page.evaluate(async () => (await window.axe.run()).violations);

@@ -7,17 +7,17 @@ import { createServer } from 'node:http';
 import { extname, join, normalize } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
-  launchChromium, nativeOutput, openConsole, openPage, pageDir, pageUrl, waitForScreen,
+  launchBrowser, nativeOutput, openConsole, openPage, pageDir, pageUrl, waitForScreen,
 } from './browser.mjs';
 
 const types = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.txt': 'text/plain' };
 const consoleFiles = ['console.js', 'xterm.js', 'xterm.css', 'addon-fit.js', 'dialogue.js'];
 
-let chromium;
+let browser;
 let server;
 let serverUrl;
 before(async () => {
-  chromium = await launchChromium();
+  browser = await launchBrowser();
   server = createServer(async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
     try {
@@ -32,7 +32,7 @@ before(async () => {
   serverUrl = `http://127.0.0.1:${server.address().port}/`;
 });
 after(async () => {
-  await chromium?.close();
+  await browser?.close();
   await new Promise((resolve) => (server ? server.close(resolve) : resolve()));
 });
 
@@ -43,7 +43,7 @@ const origins = [
 
 for (const [name, url, offline] of origins) {
   test(`offline: opened ${name}`, async () => {
-    const page = await chromium.browser.newPage();
+    const page = await browser.browser.newPage();
     await page.setOfflineMode(offline);
     const requested = [];
     const failed = [];
@@ -52,7 +52,7 @@ for (const [name, url, offline] of origins) {
       if (!request.url().startsWith('data:')) requested.push(request.url());
     });
     page.on('requestfailed', (request) => failed.push(request.url()));
-    const { page: opened, errors } = await openPage(chromium.browser, url(), undefined, page);
+    const { page: opened, errors } = await openPage(browser.browser, url(), undefined, page);
     const figures = await opened.$$eval('#figures output', (outputs) => outputs.map((output) => output.textContent));
     const expected = /Mage Power =(\S+)\nBase Power =(\S+)\nArmy Power =(\S+)/.exec(
       nativeOutput('1\n100000\n1\n1\n1\n1\n1\n')).slice(1);
