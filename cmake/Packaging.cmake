@@ -71,16 +71,13 @@ else()
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     # dpkg-shlibdeps (dpkg-dev) writes the Depends line; CPack needs `file` to find the
-    # programs to ask it about. Without them CPack fails, or makes a .deb that depends on
-    # nothing, so PackageContents.cmake refuses to make one; this says so in advance.
+    # programs to ask it about. Whether they are there is asked when cpack starts, not
+    # here: a build that makes no package has no use for them.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    find_program(MAGE_POWER_FILE_COMMAND file)
-    find_program(MAGE_POWER_DPKG_SHLIBDEPS dpkg-shlibdeps)
-    if(NOT (MAGE_POWER_FILE_COMMAND AND MAGE_POWER_DPKG_SHLIBDEPS))
-        message(WARNING "cpack will not make the .deb: it needs the commands `file` and "
-                        "`dpkg-shlibdeps` to state the package's dependencies "
-                        "(Debian: apt-get install file dpkg-dev)")
-    endif()
+    # CPack reads this file at the end of its configuration, before it picks the
+    # generators to run; cmake/PackagePrerequisites.cmake then reads CMake's own.
+    set(CPACK_MAGE_POWER_PROPERTIES_FILE ${CMAKE_BINARY_DIR}/CPackProperties.cmake)
+    set(CPACK_PROPERTIES_FILE ${CMAKE_CURRENT_LIST_DIR}/PackagePrerequisites.cmake)
     string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
         "In the game, a mage's net power is fixed contributions from land, forts,\n"
         "barriers, allies and spell level, plus what the army brings. Given the net\n"
