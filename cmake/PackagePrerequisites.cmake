@@ -1,7 +1,9 @@
 # Read by cpack as it starts, before it runs the generators of CPACK_GENERATOR: a .deb
 # that cannot be made is left out with one line, and the other packages are still made.
 # Asked for by name (cpack -G DEB), it fails in PackageContents.cmake instead.
-if("DEB" IN_LIST CPACK_GENERATOR)
+# No cmake_minimum_required runs before this file: list(FIND) rather than IN_LIST.
+list(FIND CPACK_GENERATOR DEB deb_index)
+if(deb_index GREATER -1)
     find_program(file_command file)
     find_program(dpkg_shlibdeps dpkg-shlibdeps)
     if(NOT (file_command AND dpkg_shlibdeps))
