@@ -1,11 +1,15 @@
 # What `cmake --install` puts where, and the packages CPack makes of it: on Linux a
 # .deb and a .tar.gz, for Windows a .zip.
 #
-# Install components: `program` (the program as built for this system), `documentation`
-# (the rest), and `static-program`, the fully static program that only the .tar.gz
-# takes, left out of a plain `cmake --install`.
+# Install components: `program` (the program as built for this system), `system-copyright`
+# (the copyright file of the .deb, which names what that program holds of others),
+# `documentation` (the rest), and two that only the .tar.gz takes, left out of a plain `cmake --install`:
+# `static-program`, the fully static program, and `static-notices`, its licence with the
+# notices of the C library and the C++ runtime linked into it.
 
 include(GNUInstallDirs)
+set(CPACK_PACKAGE_CONTACT "mage-power developers <maintainers@users.noreply.c-seed-1a950a3c.example>")
+include(Notices)
 
 set(manual_page ${CMAKE_CURRENT_BINARY_DIR}/mage-power.1)
 configure_file(packaging/mage-power.1.in ${manual_page} @ONLY)
@@ -15,6 +19,9 @@ if(WIN32)
     install(TARGETS mage-power RUNTIME DESTINATION . COMPONENT program)
     install(FILES README.md DESTINATION . COMPONENT documentation)
     install(FILES LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT documentation)
+    if(mage_power_notices_found)
+        install(DIRECTORY ${notices}/ DESTINATION third-party COMPONENT documentation)
+    endif()
 else()
     install(TARGETS mage-power RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
     if(TARGET mage-power-static)
@@ -42,13 +49,22 @@ else()
             COMPONENT documentation)
     install(FILES ${changelog} README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
             COMPONENT documentation)
-    install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright
-            COMPONENT documentation)
+    if(mage_power_notices_found)
+        # Debian's machine-readable copyright file, naming the C++ runtime linked in.
+        install(FILES ${notices}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
+                COMPONENT system-copyright)
+        install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright
+                COMPONENT static-notices EXCLUDE_FROM_ALL)
+        install(DIRECTORY ${notices}/third-party DESTINATION ${CMAKE_INSTALL_DOCDIR}
+                COMPONENT static-notices EXCLUDE_FROM_ALL)
+    else()
+        install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright
+                COMPONENT documentation)
+    endif()
 endif()
 
 set(CPACK_PACKAGE_NAME mage-power)
 set(CPACK_PACKAGE_VENDOR "mage-power developers")
-set(CPACK_PACKAGE_CONTACT "mage-power developers <maintainers@users.noreply.c-seed-1a950a3c.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "console calculator of a mage's base and army power")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
@@ -63,7 +79,8 @@ else()
         # What the archive installs: its own program in place of the one of the .deb.
         set(CPACK_MAGE_POWER_ARCHIVE_PROJECTS
             ${CMAKE_BINARY_DIR} ${PROJECT_NAME} documentation /
-            ${CMAKE_BINARY_DIR} ${PROJECT_NAME} static-program /)
+            ${CMAKE_BINARY_DIR} ${PROJECT_NAME} static-program /
+            ${CMAKE_BINARY_DIR} ${PROJECT_NAME} static-notices /)
     endif()
     string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" CPACK_SYSTEM_NAME)
     set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageContents.cmake)
