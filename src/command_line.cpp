@@ -13,10 +13,17 @@ constexpr std::string_view usage =
     "on standard input and output. Without arguments it starts the dialogue; it takes\n"
     "no other arguments.\n"
     "\n"
+#ifdef _WIN32
+    "  --help, /?  show this text and exit\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "More in README.md, beside mage-power.exe.\n";
+#else
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
     "\n"
-    "The manual: man mage-power, or README.md beside the program.\n";
+    "More in the manual page (man mage-power) and the README that comes with it.\n";
+#endif
 
 bool asks_for_help(std::string_view argument)
 {
