@@ -7,8 +7,10 @@
 # carries the notices of the libraries linked into its program, with their licences.
 #
 # Usage: tests/packages.sh LINUX_BUILD WINDOWS_BUILD, two build folders in which `cpack`
-# has run. Needs dpkg-deb, lintian, mandoc, groff, unzip, wine and python3-pefile, and
-# root (or unprivileged user namespaces) for chroot.
+# has run, on the machine that built them: the notices must name the versions of the
+# libraries that dpkg gives here for the builds' compilers. Needs dpkg-deb, lintian,
+# mandoc, groff, unzip, wine and python3-pefile, and root (or unprivileged user
+# namespaces) for chroot.
 set -euo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 linux_build=$(cd "$1" && pwd)
