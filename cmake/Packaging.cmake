@@ -1,11 +1,12 @@
 # What `cmake --install` puts where, and the packages CPack makes of it: on Linux a
 # .deb and a .tar.gz, for Windows a .zip.
 #
-# Install components: `program` (the program as built for this system), `system-copyright`
-# (the copyright file of the .deb, which names what that program holds of others),
-# `documentation` (the rest), and two that only the .tar.gz takes, left out of a plain `cmake --install`:
-# `static-program`, the fully static program, and `static-notices`, its licence with the
-# notices of the C library and the C++ runtime linked into it.
+# Install components: `program` (the program as built for this system),
+# `system-copyright` (the .deb's copyright file, which names what that program holds of
+# others), `documentation` (the rest), and two that only the .tar.gz takes, left out of
+# a plain `cmake --install`: `static-program`, the fully static program, and
+# `static-notices`, its licence with the notices of the C library and the C++ runtime
+# linked into it.
 
 include(GNUInstallDirs)
 set(CPACK_PACKAGE_CONTACT "mage-power developers <maintainers@users.noreply.c-seed-1a950a3c.example>")
