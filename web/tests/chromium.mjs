@@ -6,7 +6,8 @@ import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
 // As root in CI, with nothing from the network: no sandbox, no updates, no sync.
-export async function launchChromium() {
+// Options: colorScheme 'light' or 'dark', what the page's prefers-color-scheme says.
+export async function launchChromium({ colorScheme } = {}) {
   const profile = await mkdtemp(join(tmpdir(), 'mage-power-chromium-'));
   const browser = await puppeteer.launch({
     executablePath: process.env.MAGE_POWER_CHROMIUM ?? '/usr/bin/chromium',
@@ -15,6 +16,14 @@ export async function launchChromium() {
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--no-first-run'],
   });
+  if (colorScheme) {
+    const newPage = browser.newPage.bind(browser);
+    browser.newPage = async () => {
+      const page = await newPage();
+      await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: colorScheme }]);
+      return page;
+    };
+  }
   return {
     browser,
     async close() {
