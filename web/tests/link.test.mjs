@@ -165,3 +165,11 @@ test('link: out-of-date results are not copied', async () => {
     'Nothing copied: the results are out of date.');
   assert.deepEqual(await page.evaluate(() => window.handed), []);
 });
+
+test('link: an address pasted over the open page fills the fields', async () => {
+  await reopen(`${pageUrl}#gamepower=100000&forts=1&ally=1&barrier=1&acres=1&spell=1`);
+  await page.evaluate(() => { location.hash = '#gamepower=5&forts=2&spell=3'; });
+  await page.waitForFunction(() => document.getElementById('spell').value === '3', { timeout: 10000 });
+  assert.deepEqual(await fieldValues(), ['5', '2', '', '', '', '3']);
+  assert.equal(await page.$eval('#summary', (summary) => summary.classList.contains('stale')), true);
+});
