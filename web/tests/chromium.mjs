@@ -1,14 +1,20 @@
 // Debian's Chromium, driven by puppeteer-core, on a fresh profile that goes with it:
 // shared by the page's tests and its benchmark.
-import { mkdtemp, rm } from 'node:fs/promises';
+import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
 // As root in CI, with nothing from the network: no sandbox, no updates, no sync.
-// Options: colorScheme 'light' or 'dark', what the page's prefers-color-scheme says.
-export async function launchChromium({ colorScheme } = {}) {
+// Options: colorScheme 'light' or 'dark', what the page's prefers-color-scheme says;
+// fontSize, the player's default font size in pixels (Chromium's own setting, 16).
+export async function launchChromium({ colorScheme, fontSize } = {}) {
   const profile = await mkdtemp(join(tmpdir(), 'mage-power-chromium-'));
+  if (fontSize) {
+    await mkdir(join(profile, 'Default'));
+    await writeFile(join(profile, 'Default', 'Preferences'),
+      JSON.stringify({ webkit: { webprefs: { default_font_size: fontSize } } }));
+  }
   const browser = await puppeteer.launch({
     executablePath: process.env.MAGE_POWER_CHROMIUM ?? '/usr/bin/chromium',
     headless: true,

@@ -8,7 +8,7 @@ import { mkdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { artifacts, launchBrowser, openConsole, openPage, pageUrl, waitForScreen } from './browser.mjs';
+import { artifacts, engine, launchBrowser, openConsole, openPage, pageUrl, waitForScreen } from './browser.mjs';
 
 const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const fieldIds = ['gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'];
@@ -229,3 +229,35 @@ for (const [size, viewport] of sizes) {
     await page.close();
   });
 }
+
+// Large text: with the browser's default font size doubled, the page grows with it, and
+// still fits a phone's width with the results beside every field. Chromium alone: the
+// default font size is set in its profile.
+test('layout: large text, 375x667 and 375x400, grows the page and keeps the results in sight',
+  { skip: engine !== 'chromium' && 'the default font size is set in a Chromium profile' }, async () => {
+    const large = await launchBrowser({ fontSize: 32 });
+    try {
+      for (const viewport of [{ width: 375, height: 667, ...phone }, { width: 375, height: 400, ...phone }]) {
+        const { page, errors } = await openPage(large.browser, undefined, viewport);
+        await fill(page, widest);
+        assert.deepEqual(await page.evaluate(() => ['html', 'h1', 'input', '#figures dt'].map((selector) =>
+          parseFloat(getComputedStyle(document.querySelector(selector)).fontSize))), [32, 56, 32, 24]);
+        assert.deepEqual(await page.evaluate(cutOff), []);
+        // Each result's name on one line, too.
+        assert.deepEqual(await page.$$eval('#figures dt', (names) => names.map((name) => {
+          const range = document.createRange();
+          range.selectNodeContents(name);
+          return range.getClientRects().length;
+        })), [1, 1, 1]);
+        for (const id of fieldIds) {
+          await page.focus(`#${id}`);
+          assert.deepEqual(await page.evaluate(outOfSight), [], `${viewport.height}: ${id}`);
+        }
+        await page.screenshot({ path: join(artifacts, `large-text-${viewport.height}.png`) });
+        assert.deepEqual(errors, []);
+        await page.close();
+      }
+    } finally {
+      await large.close();
+    }
+  });
