@@ -7,14 +7,15 @@ import puppeteer from 'puppeteer-core';
 
 // As root in CI, with nothing from the network: no sandbox, no updates, no sync.
 // Options: colorScheme 'light' or 'dark', what the page's prefers-color-scheme says;
-// fontSize, the player's default font size in pixels (Chromium's own setting, 16).
-export async function launchChromium({ colorScheme, fontSize } = {}) {
+// fontSize, the player's default font size in pixels (Chromium's own setting, 16);
+// storage: false, site data refused, so that a page's localStorage throws.
+export async function launchChromium({ colorScheme, fontSize, storage = true } = {}) {
   const profile = await mkdtemp(join(tmpdir(), 'mage-power-chromium-'));
-  if (fontSize) {
-    await mkdir(join(profile, 'Default'));
-    await writeFile(join(profile, 'Default', 'Preferences'),
-      JSON.stringify({ webkit: { webprefs: { default_font_size: fontSize } } }));
-  }
+  const preferences = {};
+  if (fontSize) preferences.webkit = { webprefs: { default_font_size: fontSize } };
+  if (!storage) preferences.profile = { default_content_setting_values: { cookies: 2 } };
+  await mkdir(join(profile, 'Default'));
+  await writeFile(join(profile, 'Default', 'Preferences'), JSON.stringify(preferences));
   const browser = await puppeteer.launch({
     executablePath: process.env.MAGE_POWER_CHROMIUM ?? '/usr/bin/chromium',
     headless: true,

@@ -4,7 +4,7 @@
 // the results as the console prints them, and the link.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { launchBrowser, nativeOutput, openPage, pageUrl } from './browser.mjs';
+import { engine, launchBrowser, nativeOutput, openPage, pageUrl } from './browser.mjs';
 
 const fieldIds = ['gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'];
 const stored = ['11', '12', '13', '14', '15', '16'];
@@ -173,3 +173,33 @@ test('link: an address pasted over the open page fills the fields', async () => 
   assert.deepEqual(await fieldValues(), ['5', '2', '', '', '', '3']);
   assert.equal(await page.$eval('#summary', (summary) => summary.classList.contains('stale')), true);
 });
+
+// Chromium alone: there, refusing site data makes localStorage throw from the start.
+test('link: where storage is refused from the start, the page opens, follows its link and keeps the address',
+  { skip: engine !== 'chromium' && 'site data is refused in a Chromium profile' }, async () => {
+    const refusing = await launchBrowser({ storage: false });
+    try {
+      const { page: opened, errors } = await openPage(refusing.browser);
+      assert.equal(await opened.evaluate(() => {
+        try {
+          return typeof localStorage;
+        } catch {
+          return 'refused';
+        }
+      }), 'refused');
+      assert.deepEqual(await opened.$$eval('#calculator input', (inputs) => inputs.map((input) => input.value)),
+        ['100000', '1', '1', '1', '1', '1']);
+      await opened.click('#forts', { clickCount: 3 });
+      await opened.keyboard.type('2');
+      assert.equal(await opened.evaluate(() => location.hash),
+        '#gamepower=100000&forts=2&ally=1&barrier=1&acres=1&spell=1');
+      await opened.goto('about:blank');
+      await opened.goto(`${pageUrl}#gamepower=5&forts=4`);
+      await opened.waitForSelector('#figures:not([hidden])');
+      assert.deepEqual(await opened.$$eval('#calculator input', (inputs) => inputs.map((input) => input.value)),
+        ['5', '4', '', '', '', '']);
+      assert.deepEqual(errors, []);
+    } finally {
+      await refusing.close();
+    }
+  });
