@@ -14,13 +14,15 @@ function required(name) {
 
 // The engine that this run of a suite drives, named by MAGE_POWER_ENGINE. Each returns
 // { browser, close() }, where browser.newPage() gives a page with the part of
-// puppeteer's Page that the tests use.
+// puppeteer's Page that the tests use. Options: colorScheme, 'light' or 'dark'; fontSize,
+// the default font size in pixels, and storage: false, localStorage refused (Chromium
+// alone).
 export const engine = process.env.MAGE_POWER_ENGINE ?? 'chromium';
 const launchers = { chromium: launchChromium };
-export function launchBrowser() {
+export function launchBrowser(options = {}) {
   const launch = launchers[engine];
   if (!launch) throw new Error(`no such browser engine: ${engine}`);
-  return launch();
+  return launch(options);
 }
 
 export const pageDir = required('MAGE_POWER_PAGE');
