@@ -42,6 +42,7 @@ function(mage_power_web_tests)
         MAGE_POWER_PROGRAM=$<TARGET_FILE:mage-power>
         MAGE_POWER_TRANSCRIPTS=$<TARGET_FILE:print_transcripts>
         MAGE_POWER_CHROMIUM=${CHROMIUM}
+        MAGE_POWER_VERSION=${PROJECT_VERSION}
         MAGE_POWER_ARTIFACTS=${CMAKE_CURRENT_BINARY_DIR}/web-artifacts)
     foreach(suite form console layout offline terminal)
         add_test(NAME web_${suite} COMMAND ${NODE} --test --test-reporter=tap

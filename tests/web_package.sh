@@ -18,7 +18,8 @@ trap 'rm -rf "$scratch"' EXIT
 unzip -q "$zip" -d "$scratch"
 page=$scratch/mage-power-$version-web
 for file in index.html style.css form.js calculator.js console.js dialogue.js xterm.js \
-    xterm.css addon-fit.js LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+    xterm.css addon-fit.js LICENSE.txt THIRD-PARTY-NOTICES.txt offline.js service-worker.js \
+    manifest.webmanifest icon.svg icon-192.png icon-512.png; do
     [[ -f $page/$file ]] || { echo "$zip lacks $file"; exit 1; }
 done
 # The terminal's scripts travel with their licences, word for word.
@@ -27,6 +28,6 @@ for package in xterm addon-fit; do
     license=$(<"$source_dir/node_modules/@xterm/$package/LICENSE")
     [[ $notices == *"$license"* ]] || { echo "$zip lacks the licence of @xterm/$package"; exit 1; }
 done
-MAGE_POWER_PAGE=$page MAGE_POWER_PROGRAM=$native_build/mage-power \
+MAGE_POWER_PAGE=$page MAGE_POWER_PROGRAM=$native_build/mage-power MAGE_POWER_VERSION=$version \
     node --test --test-reporter=tap "$source_dir/web/tests/offline.test.mjs"
 echo "the web package opens from disk"
