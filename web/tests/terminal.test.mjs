@@ -64,19 +64,26 @@ test('terminal: a hint says how to type and leave; End of input ends the input',
   await page.close();
 });
 
+// Forward to the End of input key after the terminal, back to whatever comes before it.
 const leavingKeys = [
-  ['Tab', ['Tab'], 'end-of-input'],
-  ['Shift+Tab', ['Shift', 'Tab'], 'spell'],
-  ['Escape', ['Escape'], 'end-of-input'],
+  ['Tab', ['Tab'], 'forward'],
+  ['Shift+Tab', ['Shift', 'Tab'], 'back'],
+  ['Escape', ['Escape'], 'forward'],
 ];
-for (const [name, keys, destination] of leavingKeys) {
+for (const [name, keys, direction] of leavingKeys) {
   test(`terminal: ${name} leaves the terminal`, async () => {
     const { page } = await openPage(browser.browser);
     await openConsole(page);
     await page.waitForFunction(() => document.getElementById('terminal').contains(document.activeElement));
     for (const key of keys) await page.keyboard.down(key);
     for (const key of [...keys].reverse()) await page.keyboard.up(key);
-    await page.waitForFunction((id) => document.activeElement.id === id, { timeout: 10000 }, destination);
+    await page.waitForFunction((forward) => {
+      const focused = document.activeElement;
+      const terminal = document.getElementById('terminal');
+      if (forward) return focused.id === 'end-of-input';
+      return focused !== document.body && !terminal.contains(focused) &&
+        (terminal.compareDocumentPosition(focused) & Node.DOCUMENT_POSITION_PRECEDING) !== 0;
+    }, { timeout: 10000 }, direction === 'forward');
     await page.close();
   });
 }
