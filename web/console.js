@@ -74,7 +74,9 @@
       } else if (character === '\x7f' || character === '\b') {
         if (line.length > 0) {
           line = Array.from(line).slice(0, -1).join('');
-          terminal.write('\b \b');
+          // Back to where the line starts, and the line written anew: the terminal
+          // itself places its characters, whatever their width and across rows.
+          terminal.write(`\x1b8\x1b[J${line}`);
         }
       } else if (character === '\x04') {
         if (line.length === 0) {
@@ -85,6 +87,10 @@
         }
         wake();
       } else if (character >= ' ') {
+        // Where the line starts, remembered by the terminal (DECSC). A space and a
+        // Backspace first move a cursor that waits at the end of a full row to the start
+        // of the next one, where the line's first character will be.
+        if (line.length === 0) terminal.write(' \b\x1b7');
         line += character;
         terminal.write(character);
       }
@@ -181,8 +187,8 @@
     terminal.textarea.setAttribute('aria-describedby', 'terminal-hint');
     fit.fit();
     resizeObserver.observe(container);
-    // Backspace at the start of a wrapped row goes on at the end of the row above, so
-    // that the screen keeps showing the line the program will receive.
+    // After a character in a row's last column, a Backspace goes back onto that column,
+    // not the one before (reverse wraparound; see onKeys).
     terminal.write('\x1b[?45h');
     terminal.onData(onKeys);
     // Tab moves on as anywhere else on the page, and Escape leaves too: the terminal

@@ -24,23 +24,79 @@ const terminalSize = (page) => page.evaluate(() => {
   return { cols: terminal.cols, rows: terminal.rows, fontSize: terminal.options.fontSize };
 });
 
-// The prompt takes 20 columns: at 28 the typed line wraps after 8 characters, at 34 it
-// fills the first row exactly, so that the cursor waits at its end.
-for (const columns of [28, 34]) {
-  test(`terminal: Backspace over a row boundary at ${columns} columns`, async () => {
+// The screen is compared row by row, as it looks. The prompt takes 20 columns: at 28
+// the typed line wraps after 8 characters, at 34 it fills the first row exactly, so
+// that the cursor waits at its end, and at 30 two prompts after a typed-ahead entry
+// fill a row before the line starts, at 31 all but its last column. A wide character that does not fit at the end of a
+// row starts the next one.
+const edits = [
+  // columns, what is typed before, typed, Backspaces, then typed and entered
+  [28, [], '1 100000 5 5 5', 8, '00 7 7 7 7 7'],
+  [34, [], '1 100000 5 5 5', 8, '00 7 7 7 7 7'],
+  [28, [], '1 1000 漢字', 2, '5 5 5 5 5'],
+  [30, ['1', '100000', '1', '1', '1 1'], '5', 1, '1'],
+  [31, ['1', '100000', '1', '1', '1 1'], '5', 1, '1'],
+];
+// The screen once the lines were entered: each echoed, then what the program writes.
+function screenAfter(lines) {
+  let input = '';
+  let screen = nativeOutput('');
+  for (const line of lines) {
+    const before = nativeOutput(input);
+    input += `${line}\n`;
+    screen += `${line}\n${nativeOutput(input).slice(before.length)}`;
+  }
+  return screen;
+}
+
+// Typed on the keyboard; what no keyboard layout here has comes as the terminal's input.
+async function typeInto(page, text) {
+  if (/^[\x20-\x7e]*$/.test(text)) await page.keyboard.type(text);
+  else await page.evaluate((data) => window.mageConsoleTestHook.terminal.input(data), text);
+}
+
+// The terminal's rows as they look, each without its spaces at the end, and the rows
+// that a text of one-column characters takes at that width.
+const rowsShown = () => {
+  const buffer = window.mageConsoleTestHook.terminal.buffer.active;
+  const rows = [];
+  for (let row = 0; row < buffer.length; ++row) rows.push(buffer.getLine(row).translateToString(true).trimEnd());
+  while (rows.length > 0 && rows[rows.length - 1] === '') rows.pop();
+  return rows;
+};
+const rowsOf = (text, columns) => text.split('\n').flatMap((line) =>
+  (line === '' ? [''] : line.match(new RegExp(`.{1,${columns}}`, 'g')).map((row) => row.trimEnd())));
+async function waitForRows(page, text, columns) {
+  const expected = rowsOf(text, columns);
+  const deadline = Date.now() + 20000;
+  for (;;) {
+    const rows = await page.evaluate(rowsShown);
+    if (JSON.stringify(rows) === JSON.stringify(expected)) return;
+    if (Date.now() > deadline) assert.deepEqual(rows, expected);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+for (const [columns, before, typed, backspaces, rest] of edits) {
+  test(`terminal: Backspace over a row boundary at ${columns} columns, ${JSON.stringify(typed)}`, async () => {
     const { page, errors } = await openPage(browser.browser);
     await openConsole(page);
     await page.evaluate((cols) => {
       const { terminal } = window.mageConsoleTestHook;
       terminal.resize(cols, terminal.rows);
     }, columns);
-    await page.keyboard.type('1 100000 5 5 5');
-    for (let i = 0; i < 8; ++i) await page.keyboard.press('Backspace');
-    await waitForScreen(page, `${menu}1 1000`);
-    await page.keyboard.type('00 7 7 7 7 7');
+    for (const line of before) {
+      await page.keyboard.type(line);
+      await page.keyboard.press('Enter');
+    }
+    await waitForRows(page, screenAfter(before), columns);
+    await typeInto(page, typed);
+    for (let i = 0; i < backspaces; ++i) await page.keyboard.press('Backspace');
+    const kept = Array.from(typed).slice(0, -backspaces).join('');
+    await waitForRows(page, `${screenAfter(before)}${kept}`, columns);
+    await page.keyboard.type(rest);
     await page.keyboard.press('Enter');
-    const line = '1 100000 7 7 7 7 7';
-    await waitForScreen(page, `${menu}${line}\n${nativeOutput(`${line}\n`).slice(menu.length)}`);
+    await waitForRows(page, screenAfter([...before, `${kept}${rest}`]), columns);
     assert.deepEqual(errors, []);
     await page.close();
   });
