@@ -26,9 +26,9 @@ const terminalSize = (page) => page.evaluate(() => {
 
 // The screen is compared row by row, as it looks. The prompt takes 20 columns: at 28
 // the typed line wraps after 8 characters, at 34 it fills the first row exactly, so
-// that the cursor waits at its end, and at 30 two prompts after a typed-ahead entry
-// fill a row before the line starts, at 31 all but its last column. A wide character that does not fit at the end of a
-// row starts the next one.
+// that the cursor waits at its end. A wide character that does not fit in a row's last
+// column starts the next row. After a typed-ahead entry two prompts take 30 columns:
+// at 30 they fill the row the line starts on, at 31 all but its last column.
 const edits = [
   // columns, what is typed before, typed, Backspaces, then typed and entered
   [28, [], '1 100000 5 5 5', 8, '00 7 7 7 7 7'],
@@ -37,6 +37,7 @@ const edits = [
   [30, ['1', '100000', '1', '1', '1 1'], '5', 1, '1'],
   [31, ['1', '100000', '1', '1', '1 1'], '5', 1, '1'],
 ];
+
 // The screen once the lines were entered: each echoed, then what the program writes.
 function screenAfter(lines) {
   let input = '';
