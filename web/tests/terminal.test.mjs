@@ -111,7 +111,7 @@ test('terminal: a hint says how to type and leave; End of input ends the input',
     shown: element.getBoundingClientRect().height > 0,
     describes: document.querySelector('#terminal textarea').getAttribute('aria-describedby') === element.id,
   }));
-  assert.match(hint.text, /Tap the terminal to type/);
+  assert.match(hint.text, /Tap or click the terminal to type/);
   assert.match(hint.text, /Tab or Escape leaves it/);
   assert.deepEqual([hint.shown, hint.describes], [true, true]);
   await page.click('#end-of-input');
