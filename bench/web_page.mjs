@@ -17,7 +17,7 @@ const pageDir = resolve(process.argv[2] ?? 'build/tests/web-build/page');
 const runs = Number(process.argv[3] ?? 20);
 
 const views = {
-  'form page': ['index.html', 'style.css', 'form.js', 'calculator.js'],
+  'form page': ['index.html', 'style.css', 'form.js', 'calculator.js', 'offline.js', 'icon.svg'],
   'console view, loaded on opening': ['console.js', 'xterm.js', 'xterm.css', 'addon-fit.js', 'dialogue.js'],
 };
 const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
@@ -114,7 +114,8 @@ try {
     await page.setViewport({ width: 1366, height: 768 });
     // Milliseconds from the start of navigation until the results are first shown.
     await page.evaluateOnNewDocument(observe);
-    await page.goto(pathToFileURL(join(pageDir, 'index.html')).href);
+    // The address's test-hook parameter gives the console's terminal to the poll below.
+    await page.goto(`${pathToFileURL(join(pageDir, 'index.html')).href}?test-hook`);
     await page.waitForFunction(() => window.firstResult !== undefined, { timeout: 60000 });
     firstResult.push(await page.evaluate(() => window.firstResult));
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
@@ -123,7 +124,7 @@ try {
       const start = performance.now();
       document.getElementById('open-console').click();
       const poll = () => {
-        const buffer = window.mageConsole?.terminal.buffer.active;
+        const buffer = window.mageConsoleTestHook?.terminal.buffer.active;
         const last = buffer?.getLine(buffer.cursorY + buffer.baseY)?.translateToString(true);
         if (last === 'Enter Number Choice:') done(performance.now() - start);
         else setTimeout(poll, 1);

@@ -303,10 +303,16 @@
 
   // The console view and its terminal load only when the player asks for them.
   const openConsole = document.getElementById('open-console');
-  openConsole.addEventListener('click', () => {
+  openConsole.addEventListener('click', function loadConsole() {
     openConsole.disabled = true;
     const script = document.createElement('script');
     script.src = 'console.js';
+    // From then on console.js has the button; if it did not come, the button asks again.
+    script.onerror = () => {
+      script.remove();
+      openConsole.disabled = false;
+      openConsole.addEventListener('click', loadConsole, { once: true });
+    };
     document.head.append(script);
   }, { once: true });
 }());

@@ -52,10 +52,16 @@ export async function openPage(browser, url = pageUrl, viewport = { width: 1024,
 }
 
 // Opens the console view and waits for the first menu; from then on the page has
-// terminalText() below.
+// terminalText() below, and window.mageConsoleTestHook.terminal, the terminal: the
+// page's address takes the test-hook parameter that asks for it.
 export async function openConsole(page) {
+  await page.evaluate(() => {
+    const address = new URL(window.location.href);
+    address.searchParams.set('test-hook', '');
+    window.history.replaceState(window.history.state, '', address);
+  });
   await page.click('#open-console');
-  await page.waitForFunction(() => window.mageConsole !== undefined, { timeout: 30000 });
+  await page.waitForFunction(() => window.mageConsoleTestHook !== undefined, { timeout: 30000 });
   await page.evaluate(`window.terminalText = ${terminalText}`);
   await waitForScreen(page, (screen) => screen.endsWith('Enter Number Choice:'));
 }
@@ -78,7 +84,7 @@ export async function waitForScreen(page, expected, timeout = 20000) {
 // The terminal's whole buffer as text: wrapped rows joined, each line without the
 // spaces at its end, and no empty lines after the last one.
 export function terminalText() {
-  const buffer = window.mageConsole.terminal.buffer.active;
+  const buffer = window.mageConsoleTestHook.terminal.buffer.active;
   const lines = [];
   for (let row = 0; row < buffer.length; ++row) {
     const line = buffer.getLine(row);

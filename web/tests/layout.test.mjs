@@ -128,7 +128,7 @@ test('keyboard: Tab goes through the fields in order to the console, Enter moves
 
   await page.focus('#open-console');
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => window.mageConsole !== undefined);
+  await page.waitForSelector('#terminal .xterm');
   await page.waitForFunction(() => document.getElementById('terminal').contains(document.activeElement));
   await page.close();
 });
