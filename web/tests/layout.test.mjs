@@ -152,22 +152,23 @@ test(`accessibility: axe-core finds no violations, ${scheme}, with results, part
 });
 }
 
-// Whether the three figures and the focused field are all in sight, not covered by
-// anything: what is wrong, by name.
-function outOfSight() {
+// Whether the three figures, the focused element and the others named are all in sight,
+// not covered by anything: what is wrong, by name.
+function outOfSight(others = []) {
   const problems = [];
-  const wanted = [...document.querySelectorAll('#figures output'), document.activeElement];
+  const wanted = [...document.querySelectorAll('#figures output'), document.activeElement,
+    ...others.map((selector) => document.querySelector(selector))];
   for (const element of wanted) {
     const box = element.getBoundingClientRect();
     // A field's edge may fall a fraction of a pixel past the screen's.
     if (box.top < -0.5 || box.bottom > innerHeight + 0.5 || box.left < 0 || box.right > innerWidth) {
-      problems.push(`${element.id}: ${box.top} to ${box.bottom} of ${innerHeight}`);
+      problems.push(`${element.id || element.className}: ${box.top} to ${box.bottom} of ${innerHeight}`);
       continue;
     }
     // What is on top at the element's two ends.
     for (const x of [box.left + 2, box.right - 2]) {
       const top = document.elementFromPoint(x, (box.top + box.bottom) / 2);
-      if (!element.contains(top)) problems.push(`${element.id} is covered by ${top?.id || top?.tagName}`);
+      if (!element.contains(top)) problems.push(`${element.id || element.className} is covered by ${top?.id || top?.tagName}`);
     }
   }
   return problems;
@@ -194,6 +195,15 @@ for (const [size, viewport] of phones) {
       await page.keyboard.press('Enter');
       assert.deepEqual(await page.evaluate(outOfSight), [], id);
     }
+    await page.close();
+  });
+
+  test(`layout: ${size}, ${viewport.width}x${viewport.height}, the console and its End of input key in sight below the results`, async () => {
+    const { page } = await openPage(browser.browser, undefined, viewport);
+    await openConsole(page);
+    // As a player brings the terminal into view: its top just below the bar of figures.
+    await page.evaluate(() => document.getElementById('terminal').scrollIntoView());
+    assert.deepEqual(await page.evaluate(outOfSight, ['#terminal .xterm', '#end-of-input']), []);
     await page.close();
   });
 }
