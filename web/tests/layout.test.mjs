@@ -220,8 +220,18 @@ function places() {
     });
 }
 
+// Text typed after a field's entry that is not part of the number, up to the longest
+// note there is: [field, text, whether the note is in sight whole on every screen]. The
+// figures stay the same.
+const longNotes = [
+  ['forts', ',000,000', true],
+  ['gamepower', ` ${'W'.repeat(25)}`, false],
+  ['acres', 'x'.repeat(25), false],
+  ['spell', ` ${'\u{1f600}'.repeat(25)}`, false],
+];
+
 for (const [size, viewport] of sizes) {
-  test(`layout: ${size}, nothing moves when a field is emptied or holds no number`, async () => {
+  test(`layout: ${size}, nothing moves when a field is emptied, holds no number or is read in part`, async () => {
     const { page } = await openPage(browser.browser, undefined, viewport);
     await fill(page, ['100000', '1', '1', '1', '1', '1']);
     const before = await page.evaluate(places);
@@ -239,6 +249,23 @@ for (const [size, viewport] of sizes) {
       assert.equal(await page.$eval('#summary', (summary) => summary.classList.contains('stale')), true);
       await page.keyboard.press('Backspace');
       await page.keyboard.type('1');
+    }
+    // Nor while a note grows, a character at a time, to the longest it gets: on a phone
+    // it is wider than the screen.
+    for (const [id, text, whole] of longNotes) {
+      await page.evaluate(() => window.scrollTo(0, 0));
+      await page.click(`#${id}`);
+      await page.keyboard.press('End');
+      for (const [typed, character] of Array.from(text).entries()) {
+        await page.keyboard.type(character);
+        assert.deepEqual(await page.evaluate(places), before, `${id} after ${typed + 1} of ${JSON.stringify(text)}`);
+      }
+      const note = await page.$eval(`#${id}-note`, (shown) =>
+        ({ text: shown.textContent, whole: shown.scrollHeight <= shown.clientHeight }));
+      assert.match(note.text, /^read as (1|100000); /);
+      if (whole) assert.equal(note.whole, true, note.text);
+      await page.click(`#${id}`, { clickCount: 3 });
+      await page.keyboard.type(id === 'gamepower' ? '100000' : '1');
     }
     await page.close();
   });
