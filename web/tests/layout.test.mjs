@@ -4,11 +4,13 @@
 // keyboard alone; and no violations that axe-core finds, contrast included, in either
 // colour scheme. Screenshots of each size go to the test's artefacts.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { artifacts, engine, launchBrowser, openConsole, openPage, pageUrl, waitForScreen } from './browser.mjs';
+import {
+  artifacts, engine, launchBrowser, openConsole, openPage, pageDir, pageUrl, waitForScreen,
+} from './browser.mjs';
 
 const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const fieldIds = ['gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'];
@@ -102,6 +104,35 @@ for (const [size, viewport] of sizes) for (const scheme of schemes) {
     assert.deepEqual(await page.evaluate(cutOff), []);
     await page.screenshot({ path: join(artifacts, `${size}-${scheme}-console.png`), fullPage: true });
     assert.deepEqual(errors, []);
+    await page.close();
+  });
+}
+
+// The browser's frame around the page and an installed page's splash screen take the
+// page's own background: the theme-color whose media query the scheme matches, and the
+// manifest's colours, which are the light scheme's (a manifest holds only one).
+for (const scheme of schemes) {
+  test(`colours: the theme-color and the manifest are the page's background, ${scheme}`, async () => {
+    const manifest = JSON.parse(readFileSync(join(pageDir, 'manifest.webmanifest'), 'utf8'));
+    const { page } = await openPage(browsers[scheme].browser);
+    const seen = await page.evaluate((manifestColours) => {
+      const computed = (colour) => {
+        const probe = document.createElement('i');
+        probe.style.color = colour;
+        document.body.append(probe);
+        const value = getComputedStyle(probe).color;
+        probe.remove();
+        return value;
+      };
+      return {
+        page: getComputedStyle(document.documentElement).backgroundColor,
+        theme: [...document.querySelectorAll('meta[name=theme-color]')]
+          .filter((meta) => matchMedia(meta.media).matches).map((meta) => computed(meta.content)),
+        manifest: manifestColours.map(computed),
+      };
+    }, [manifest.theme_color, manifest.background_color]);
+    assert.deepEqual(seen.theme, [seen.page]);
+    if (scheme === 'light') assert.deepEqual(seen.manifest, [seen.page, seen.page]);
     await page.close();
   });
 }
