@@ -216,15 +216,16 @@ for (const [size, viewport] of phones) {
     const { page } = await openPage(browser.browser, undefined, viewport);
     await fill(page, widest);
     await page.evaluate(() => window.scrollTo(0, 0));
+    // The field's note too, where it says what was read.
     for (const id of [...fieldIds, ...fieldIds.slice().reverse()]) {
       await page.focus(`#${id}`);
-      assert.deepEqual(await page.evaluate(outOfSight), [], id);
+      assert.deepEqual(await page.evaluate(outOfSight, [`#${id}-note`]), [], id);
     }
     // As a player goes: Enter from field to field.
     await page.focus('#gamepower');
     for (const id of fieldIds.slice(1)) {
       await page.keyboard.press('Enter');
-      assert.deepEqual(await page.evaluate(outOfSight), [], id);
+      assert.deepEqual(await page.evaluate(outOfSight, [`#${id}-note`]), [], id);
     }
     await page.close();
   });
