@@ -4,11 +4,13 @@
 // keyboard alone; and no violations that axe-core finds, contrast included, in either
 // colour scheme. Screenshots of each size go to the test's artefacts.
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { artifacts, engine, launchBrowser, openConsole, openPage, pageUrl, waitForScreen } from './browser.mjs';
+import {
+  artifacts, engine, launchBrowser, openConsole, openPage, pageDir, pageUrl, waitForScreen,
+} from './browser.mjs';
 
 const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const fieldIds = ['gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'];
@@ -106,6 +108,35 @@ for (const [size, viewport] of sizes) for (const scheme of schemes) {
   });
 }
 
+// The browser's frame around the page and an installed page's splash screen take the
+// page's own background: the theme-color whose media query the scheme matches, and the
+// manifest's colours, which are the light scheme's (a manifest holds only one).
+for (const scheme of schemes) {
+  test(`colours: the theme-color and the manifest are the page's background, ${scheme}`, async () => {
+    const manifest = JSON.parse(readFileSync(join(pageDir, 'manifest.webmanifest'), 'utf8'));
+    const { page } = await openPage(browsers[scheme].browser);
+    const seen = await page.evaluate((manifestColours) => {
+      const computed = (colour) => {
+        const probe = document.createElement('i');
+        probe.style.color = colour;
+        document.body.append(probe);
+        const value = getComputedStyle(probe).color;
+        probe.remove();
+        return value;
+      };
+      return {
+        page: getComputedStyle(document.documentElement).backgroundColor,
+        theme: [...document.querySelectorAll('meta[name=theme-color]')]
+          .filter((meta) => matchMedia(meta.media).matches).map((meta) => computed(meta.content)),
+        manifest: manifestColours.map(computed),
+      };
+    }, [manifest.theme_color, manifest.background_color]);
+    assert.deepEqual(seen.theme, [seen.page]);
+    if (scheme === 'light') assert.deepEqual(seen.manifest, [seen.page, seen.page]);
+    await page.close();
+  });
+}
+
 test('keyboard: Tab goes through the fields in order to the console, Enter moves on and opens it', async () => {
   const { page } = await openPage(browser.browser, defaultsUrl);
   const focused = () => page.evaluate(() => document.activeElement.id);
@@ -152,22 +183,23 @@ test(`accessibility: axe-core finds no violations, ${scheme}, with results, part
 });
 }
 
-// Whether the three figures and the focused field are all in sight, not covered by
-// anything: what is wrong, by name.
-function outOfSight() {
+// Whether the three figures, the focused element and the others named are all in sight,
+// not covered by anything: what is wrong, by name.
+function outOfSight(others = []) {
   const problems = [];
-  const wanted = [...document.querySelectorAll('#figures output'), document.activeElement];
+  const wanted = [...document.querySelectorAll('#figures output'), document.activeElement,
+    ...others.map((selector) => document.querySelector(selector))];
   for (const element of wanted) {
     const box = element.getBoundingClientRect();
     // A field's edge may fall a fraction of a pixel past the screen's.
     if (box.top < -0.5 || box.bottom > innerHeight + 0.5 || box.left < 0 || box.right > innerWidth) {
-      problems.push(`${element.id}: ${box.top} to ${box.bottom} of ${innerHeight}`);
+      problems.push(`${element.id || element.className}: ${box.top} to ${box.bottom} of ${innerHeight}`);
       continue;
     }
     // What is on top at the element's two ends.
     for (const x of [box.left + 2, box.right - 2]) {
       const top = document.elementFromPoint(x, (box.top + box.bottom) / 2);
-      if (!element.contains(top)) problems.push(`${element.id} is covered by ${top?.id || top?.tagName}`);
+      if (!element.contains(top)) problems.push(`${element.id || element.className} is covered by ${top?.id || top?.tagName}`);
     }
   }
   return problems;
@@ -184,16 +216,26 @@ for (const [size, viewport] of phones) {
     const { page } = await openPage(browser.browser, undefined, viewport);
     await fill(page, widest);
     await page.evaluate(() => window.scrollTo(0, 0));
+    // The field's note too, where it says what was read.
     for (const id of [...fieldIds, ...fieldIds.slice().reverse()]) {
       await page.focus(`#${id}`);
-      assert.deepEqual(await page.evaluate(outOfSight), [], id);
+      assert.deepEqual(await page.evaluate(outOfSight, [`#${id}-note`]), [], id);
     }
     // As a player goes: Enter from field to field.
     await page.focus('#gamepower');
     for (const id of fieldIds.slice(1)) {
       await page.keyboard.press('Enter');
-      assert.deepEqual(await page.evaluate(outOfSight), [], id);
+      assert.deepEqual(await page.evaluate(outOfSight, [`#${id}-note`]), [], id);
     }
+    await page.close();
+  });
+
+  test(`layout: ${size}, ${viewport.width}x${viewport.height}, the console and its End of input key in sight below the results`, async () => {
+    const { page } = await openPage(browser.browser, undefined, viewport);
+    await openConsole(page);
+    // As a player brings the terminal into view: its top just below the bar of figures.
+    await page.evaluate(() => document.getElementById('terminal').scrollIntoView());
+    assert.deepEqual(await page.evaluate(outOfSight, ['#terminal .xterm', '#end-of-input']), []);
     await page.close();
   });
 }
@@ -210,8 +252,18 @@ function places() {
     });
 }
 
+// Text typed after a field's entry that is not part of the number, up to the longest
+// note there is: [field, text, whether the note is in sight whole on every screen]. The
+// figures stay the same.
+const longNotes = [
+  ['forts', ',000,000', true],
+  ['gamepower', ` ${'W'.repeat(25)}`, false],
+  ['acres', 'x'.repeat(25), false],
+  ['spell', ` ${'\u{1f600}'.repeat(25)}`, false],
+];
+
 for (const [size, viewport] of sizes) {
-  test(`layout: ${size}, nothing moves when a field is emptied or holds no number`, async () => {
+  test(`layout: ${size}, nothing moves when a field is emptied, holds no number or is read in part`, async () => {
     const { page } = await openPage(browser.browser, undefined, viewport);
     await fill(page, ['100000', '1', '1', '1', '1', '1']);
     const before = await page.evaluate(places);
@@ -229,6 +281,23 @@ for (const [size, viewport] of sizes) {
       assert.equal(await page.$eval('#summary', (summary) => summary.classList.contains('stale')), true);
       await page.keyboard.press('Backspace');
       await page.keyboard.type('1');
+    }
+    // Nor while a note grows, a character at a time, to the longest it gets: on a phone
+    // it is wider than the screen.
+    for (const [id, text, whole] of longNotes) {
+      await page.evaluate(() => window.scrollTo(0, 0));
+      await page.click(`#${id}`);
+      await page.keyboard.press('End');
+      for (const [typed, character] of Array.from(text).entries()) {
+        await page.keyboard.type(character);
+        assert.deepEqual(await page.evaluate(places), before, `${id} after ${typed + 1} of ${JSON.stringify(text)}`);
+      }
+      const note = await page.$eval(`#${id}-note`, (shown) =>
+        ({ text: shown.textContent, whole: shown.scrollHeight <= shown.clientHeight }));
+      assert.match(note.text, /^read as (1|100000); /);
+      if (whole) assert.equal(note.whole, true, note.text);
+      await page.click(`#${id}`, { clickCount: 3 });
+      await page.keyboard.type(id === 'gamepower' ? '100000' : '1');
     }
     await page.close();
   });

@@ -191,5 +191,9 @@ test('offline: the footer says what the page is built with and links the licence
   for (const link of footer.links) await stat(join(pageDir, link));
   const notices = await readFile(join(pageDir, 'THIRD-PARTY-NOTICES.txt'), 'utf8');
   assert.match(notices, /The xterm\.js authors/);
+  // And what Emscripten built into calculator.js and dialogue.js.
+  for (const component of ['Emscripten', 'musl', 'LLVM libc++ and libc++abi', 'LLVM compiler-rt', 'dlmalloc']) {
+    assert.ok(notices.includes(`\n-- ${component}`), component);
+  }
   await page.close();
 });
