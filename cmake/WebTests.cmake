@@ -44,8 +44,9 @@ function(mage_power_web_tests)
         MAGE_POWER_PROGRAM=$<TARGET_FILE:mage-power>
         MAGE_POWER_TRANSCRIPTS=$<TARGET_FILE:print_transcripts>
         MAGE_POWER_CHROMIUM=${CHROMIUM}
+        MAGE_POWER_VERSION=${PROJECT_VERSION}
         MAGE_POWER_ARTIFACTS=${CMAKE_CURRENT_BINARY_DIR}/web-artifacts)
-    foreach(suite form console layout offline)
+    foreach(suite form link console layout offline terminal)
         add_test(NAME web_${suite} COMMAND ${NODE} --test --test-reporter=tap
                  ${PROJECT_SOURCE_DIR}/web/tests/${suite}.test.mjs)
         set_tests_properties(web_${suite} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900)

@@ -1,11 +1,14 @@
+#include "command_line.hpp"
 #include "descriptors.hpp"
 #include "dialogue.hpp"
 #include "pause.hpp"
 
 #include <csignal>
 
-int main()
+int main(int argc, char* argv[])
 {
+    if (const auto exit_status = answer_command_line(argc, argv))
+        return *exit_status;
 #ifdef SIGPIPE
     // Without this a write after standard output's reader has gone would kill the
     // process; ignored, it is a failed write like any other, and the dialogue goes on.

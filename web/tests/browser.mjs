@@ -1,15 +1,28 @@
-// What the page's tests share: Debian's Chromium (from chromium.mjs), the built page, and
-// the native program as the reference.
+// What the page's tests share: the browser engine under test, the built page, and the
+// native program as the reference.
 import { spawnSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-export { launchChromium } from './chromium.mjs';
+import { launchChromium } from './chromium.mjs';
 
 function required(name) {
   const value = process.env[name];
   if (!value) throw new Error(`${name} is not set: the web tests run under CTest`);
   return value;
+}
+
+// The engine that this run of a suite drives, named by MAGE_POWER_ENGINE. Each returns
+// { browser, close() }, where browser.newPage() gives a page with the part of
+// puppeteer's Page that the tests use. Options: colorScheme, 'light' or 'dark'; fontSize,
+// the default font size in pixels, and storage: false, localStorage refused (Chromium
+// alone).
+export const engine = process.env.MAGE_POWER_ENGINE ?? 'chromium';
+const launchers = { chromium: launchChromium };
+export function launchBrowser(options = {}) {
+  const launch = launchers[engine];
+  if (!launch) throw new Error(`no such browser engine: ${engine}`);
+  return launch(options);
 }
 
 export const pageDir = required('MAGE_POWER_PAGE');
@@ -39,10 +52,16 @@ export async function openPage(browser, url = pageUrl, viewport = { width: 1024,
 }
 
 // Opens the console view and waits for the first menu; from then on the page has
-// terminalText() below.
+// terminalText() below, and window.mageConsoleTestHook.terminal, the terminal: the
+// page's address takes the test-hook parameter that asks for it.
 export async function openConsole(page) {
+  await page.evaluate(() => {
+    const address = new URL(window.location.href);
+    address.searchParams.set('test-hook', '');
+    window.history.replaceState(window.history.state, '', address);
+  });
   await page.click('#open-console');
-  await page.waitForFunction(() => window.mageConsole !== undefined, { timeout: 30000 });
+  await page.waitForFunction(() => window.mageConsoleTestHook !== undefined, { timeout: 30000 });
   await page.evaluate(`window.terminalText = ${terminalText}`);
   await waitForScreen(page, (screen) => screen.endsWith('Enter Number Choice:'));
 }
@@ -65,7 +84,7 @@ export async function waitForScreen(page, expected, timeout = 20000) {
 // The terminal's whole buffer as text: wrapped rows joined, each line without the
 // spaces at its end, and no empty lines after the last one.
 export function terminalText() {
-  const buffer = window.mageConsole.terminal.buffer.active;
+  const buffer = window.mageConsoleTestHook.terminal.buffer.active;
   const lines = [];
   for (let row = 0; row < buffer.length; ++row) {
     const line = buffer.getLine(row);

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { after, before, test } from 'node:test';
-import { launchChromium, nativeOutput, openConsole, openPage, waitForScreen } from './browser.mjs';
+import { launchBrowser, nativeOutput, openConsole, openPage, waitForScreen } from './browser.mjs';
 
 const pause = 'Press any key to continue . . . ';
 const menu = 'Menu\n1)Calculate Power\n2)Quit\nEnter Number Choice:';
@@ -19,9 +19,9 @@ function typedLines(input) {
     index < lines.length - 1 || line !== '');
 }
 
-let chromium;
-before(async () => { chromium = await launchChromium(); });
-after(async () => chromium?.close());
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => browser?.close());
 
 async function endOfInput(page) {
   await page.keyboard.down('Control');
@@ -57,7 +57,7 @@ async function playDialogue(page, lines) {
 
 for (const { name, input } of transcripts) {
   test(`console: ${name}, one line at a time`, async () => {
-    const { page, errors } = await openPage(chromium.browser);
+    const { page, errors } = await openPage(browser.browser);
     await openConsole(page);
     await playDialogue(page, typedLines(input));
     assert.deepEqual(errors, []);
@@ -65,7 +65,7 @@ for (const { name, input } of transcripts) {
   });
 
   test(`console: ${name}, typed ahead on one line`, async () => {
-    const { page } = await openPage(chromium.browser);
+    const { page } = await openPage(browser.browser);
     await openConsole(page);
     await playDialogue(page, [typedLines(input).join(' ')]);
     await page.close();
@@ -73,13 +73,13 @@ for (const { name, input } of transcripts) {
 }
 
 test('console: a key after the pause starts a new dialogue, without what was typed ahead', async () => {
-  const { page } = await openPage(chromium.browser);
+  const { page } = await openPage(browser.browser);
   await openConsole(page);
   // Pasted, and longer than the program takes in one read, so that the calculation
   // after the 2 is still waiting in the page when the dialogue ends: the pause must
   // drop it.
   const line = `2${' '.repeat(5000)}1 5 5 5 5 5 5`;
-  await page.evaluate((text) => window.mageConsole.terminal.paste(text), line);
+  await page.evaluate((text) => window.mageConsoleTestHook.terminal.paste(text), line);
   await page.keyboard.press('Enter');
   const first = `${menu}${line}\n${nativeOutput(`${line}\n`).slice(menu.length)}${pause}`;
   await waitForScreen(page, first);
@@ -92,7 +92,7 @@ test('console: a key after the pause starts a new dialogue, without what was typ
 });
 
 test('console: line editing, and the end of input after digits', async () => {
-  const { page } = await openPage(chromium.browser);
+  const { page } = await openPage(browser.browser);
   await openConsole(page);
   // Backspace takes back what it erases. After digits, as on a Linux terminal, a first
   // Ctrl-D hands them over and a second one ends the number, which counts: the program
