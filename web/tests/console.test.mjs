@@ -114,7 +114,7 @@ test('console: line editing, and the end of input after digits', async () => {
 });
 
 test('console: after digits ended by Ctrl-D the pause starts a line of its own', async () => {
-  const { page } = await openPage(chromium.browser);
+  const { page } = await openPage(browser.browser);
   await openConsole(page);
   // The first Ctrl-D hands the 2 over without a line end, the second ends the number:
   // the cursor stands after the 2, and the choice counts.
