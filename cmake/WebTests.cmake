@@ -2,6 +2,8 @@
 # own, and tested in Chromium through puppeteer-core (the npm packages of package.json)
 # against this build's mage-power.
 
+include(TestsNeed)
+
 set(MAGE_POWER_WEB_TESTS AUTO CACHE STRING
     "Test the web page in Chromium: ON, OFF, or AUTO (when Emscripten, Chromium, Node and the npm packages are found)")
 set_property(CACHE MAGE_POWER_WEB_TESTS PROPERTY STRINGS AUTO ON OFF)

@@ -4,7 +4,7 @@
 
 // The end of input on a console is Ctrl-Z then Enter, whose echo already starts a new
 // line: the interpreter's prompt needs nothing before it.
-void pause_console(bool /*input_ended*/)
+void pause_console(bool /*at_line_start*/)
 {
     // The command interpreter prints its own prompt and waits for a key; whether it
     // could be started changes nothing for the program, so the result is ignored.

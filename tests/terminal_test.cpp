@@ -10,10 +10,12 @@
 #include <csignal>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
 
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 
@@ -37,23 +39,77 @@ bool waits_for_a_single_key(const console_run& run)
     return true;
 }
 
-// Waits until the process `pid`, a child of the shell under test, is stopped.
-bool is_stopped(pid_t pid)
+// The first line of /proc/<pid>/<file>, or "" once the process has gone.
+std::string proc_line(pid_t pid, const char* file)
 {
-    const std::string stat_file = "/proc/" + std::to_string(pid) + "/stat";
+    std::ifstream in{"/proc/" + std::to_string(pid) + "/" + file};
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+// Waits until `holds()` is true, for at most 10 seconds.
+template <typename Condition>
+bool within_seconds(Condition holds)
+{
     const auto deadline = std::chrono::steady_clock::now() + seconds{10};
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream stat{stat_file};
-        std::string line;
-        std::getline(stat, line);
-        // pid (name) state ...: the name may hold anything, the state follows its last ')'.
-        const std::size_t name_end = line.rfind(')');
-        if (name_end != std::string::npos && line.compare(name_end, 3, ") T") == 0) {
-            return true;
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
         }
         std::this_thread::sleep_for(milliseconds{10});
     }
-    return false;
+    return true;
+}
+
+// Waits until the process `pid`, a child of the shell under test, is stopped.
+bool is_stopped(pid_t pid)
+{
+    return within_seconds([pid] {
+        // pid (name) state ...: the name may hold anything, the state follows its last ')'.
+        const std::string line = proc_line(pid, "stat");
+        const std::size_t name_end = line.rfind(')');
+        return name_end != std::string::npos && line.compare(name_end, 3, ") T") == 0;
+    });
+}
+
+// How often the process has gone to sleep so far.
+long sleeps_of(pid_t pid)
+{
+    std::ifstream status{"/proc/" + std::to_string(pid) + "/status"};
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("voluntary_ctxt_switches:")) {
+            return std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    return -1;
+}
+
+// Waits until the program is asleep in a wait for input, having gone to sleep more often
+// than `sleeps_before`: the sign that it has dealt with whatever woke it, and that
+// whatever it had already been given did not end its wait.
+bool waits_for_input(pid_t pid, long sleeps_before = -1)
+{
+    return within_seconds([pid, sleeps_before] {
+        // The number of the system call it is blocked in; "running" while it runs.
+        std::istringstream call{proc_line(pid, "syscall")};
+        long number = -1;
+        return call >> number &&
+               (number == SYS_read || number == SYS_pselect6 || number == SYS_ppoll) &&
+               sleeps_of(pid) > sleeps_before;
+    });
+}
+
+// How often `text` stands in `screen`.
+std::size_t count_of(std::string_view text, const std::string& screen)
+{
+    std::size_t count = 0;
+    for (std::size_t at = screen.find(text); at != std::string::npos;
+         at = screen.find(text, at + text.size())) {
+        ++count;
+    }
+    return count;
 }
 
 bool exited_with_0(const std::optional<int>& status)
@@ -132,12 +188,11 @@ protected:
 TEST_F(pause, takes_one_key_without_enter_and_restores_the_terminal)
 {
     ASSERT_NO_FATAL_FAILURE(start_pausing());
-    EXPECT_FALSE(wait_for_exit(run, milliseconds{300})) << "the pause must wait for a key";
+    ASSERT_TRUE(waits_for_input(run.pid)) << "the pause must wait for a key";
     type(run, "x");
     EXPECT_TRUE(exited_with_0(wait_for_exit(run, seconds{10})));
     EXPECT_TRUE(same_settings(settings_of(run), before));
-    while (read_screen(run, milliseconds{100}) && !run.screen.ends_with("\r\n")) {
-    }
+    EXPECT_TRUE(shows_at_end(run, "\r\n"));
     EXPECT_EQ(run.screen,
               with_crlf(dialogue::menu_text + "2\n") + std::string{pause_prompt} + "\r\n")
         << "the key is not echoed";
@@ -151,7 +206,7 @@ TEST_F(pause, drops_keys_typed_before_its_prompt)
     type(run, "2\nx"); // the reader takes the line; the x waits in the terminal
     ASSERT_TRUE(shows_at_end(run, pause_prompt)) << run.screen;
     ASSERT_TRUE(waits_for_a_single_key(run));
-    EXPECT_FALSE(wait_for_exit(run, milliseconds{300})) << "the x must not end the pause";
+    ASSERT_TRUE(waits_for_input(run.pid)) << "the x must not end the pause";
     type(run, "y");
     EXPECT_TRUE(exited_with_0(wait_for_exit(run, seconds{10})));
 }
@@ -216,10 +271,9 @@ TEST_F(pause, keeps_a_signal_ignored_that_was_ignored_at_the_start)
 {
     ASSERT_NO_FATAL_FAILURE(start_pausing({"sh", "-c", "trap '' HUP; exec \"$0\"", program}));
     ASSERT_EQ(::kill(run.pid, SIGHUP), 0);
-    EXPECT_FALSE(wait_for_exit(run, milliseconds{300})) << "the hang-up must change nothing";
-    ASSERT_TRUE(waits_for_a_single_key(run));
+    // A hang-up that were not ignored would end the program before it read the key.
     type(run, "x");
-    EXPECT_TRUE(exited_with_0(wait_for_exit(run, seconds{10})));
+    EXPECT_TRUE(exited_with_0(wait_for_exit(run, seconds{10}))) << "the hang-up must change nothing";
     EXPECT_TRUE(same_settings(settings_of(run), before));
 }
 
@@ -243,6 +297,27 @@ TEST_F(pause, ctrl_z_hands_back_the_terminal_and_fg_resumes_the_wait)
     type(run, "x");
     EXPECT_TRUE(exited_with_0(wait_for_exit(run, seconds{10}))) << run.screen;
     EXPECT_TRUE(same_settings(settings_of(run), before));
+    EXPECT_EQ(count_of(pause_prompt, run.screen.substr(run.screen.find("job stopped"))), 1U)
+        << run.screen;
+}
+
+// In a window of its own (a terminal emulator, or a desktop launcher, starts the program
+// as the leader of a new session) no shell is there to take the terminal: the kernel
+// discards the stop, and for the player the pause goes on as if Ctrl-Z had not come.
+TEST_F(pause, ctrl_z_without_a_shell_to_come_back_to_changes_nothing)
+{
+    ASSERT_NO_FATAL_FAILURE(start_pausing());
+    ASSERT_TRUE(waits_for_input(run.pid));
+    const long sleeps_before = sleeps_of(run.pid);
+    type(run, "\x1a");
+    ASSERT_TRUE(waits_for_input(run.pid, sleeps_before)) << run.screen;
+    type(run, "x");
+    EXPECT_TRUE(exited_with_0(wait_for_exit(run, seconds{10}))) << run.screen;
+    EXPECT_TRUE(same_settings(settings_of(run), before));
+    EXPECT_TRUE(shows_at_end(run, "\r\n"));
+    EXPECT_EQ(run.screen,
+              with_crlf(dialogue::menu_text + "2\n") + std::string{pause_prompt} + "\r\n")
+        << "one prompt, and the key not echoed";
 }
 
 // In the background, the switch to single keys stops the program (SIGTTOU) until `fg`,
@@ -267,6 +342,66 @@ TEST_F(pause, an_interrupted_switch_to_single_keys_is_made_again)
     ASSERT_TRUE(waits_for_a_single_key(run)) << run.screen;
     type(run, "x");
     EXPECT_TRUE(exited_with_0(wait_for_exit(run, seconds{10}))) << run.screen;
+    EXPECT_EQ(count_of(pause_prompt, run.screen), 1U) << run.screen;
 }
+
+// The rest of a key that sends several bytes, such as an arrow key, goes with the pause:
+// none of it reaches what reads the terminal next.
+TEST_F(pause, drops_the_rest_of_a_key_of_several_bytes)
+{
+    ASSERT_NO_FATAL_FAILURE(start_pausing(
+        {"sh", "-c", "\"$0\"; read -r line; echo \"next read: $line.\"", program}));
+    type(run, "\x1b[A");
+    // The pause's last line break follows the restore of the terminal.
+    ASSERT_TRUE(shows_at_end(run, std::string{pause_prompt} + "\r\n")) << run.screen;
+    type(run, "ok\n");
+    EXPECT_TRUE(shows_at_end(run, "next read: ok.\r\n")) << run.screen;
+}
+
+// The pause's prompt stands at the start of a line: after a line break if the screen
+// does not end with one, and without an empty line if it does.
+struct ending {
+    const char* name;
+    const char* keys; // typed at the menu
+    std::string screen; // what shows once the pause waits, with "\n" for each line break
+};
+
+void PrintTo(const ending& end, std::ostream* out)
+{
+    *out << end.name;
+}
+
+class pause_after : public pause, public testing::WithParamInterface<ending> {};
+
+TEST_P(pause_after, starts_its_prompt_on_a_line_of_its_own)
+{
+    const ending& end = GetParam();
+    run = start_on_terminal({program});
+    ASSERT_TRUE(shows_at_end(run, with_crlf(dialogue::menu_text))) << run.screen;
+    type(run, end.keys);
+    const std::string screen = with_crlf(end.screen) + std::string{pause_prompt};
+    ASSERT_TRUE(shows(run, [&](const std::string& shown) { return shown == screen; }))
+        << run.screen;
+    ASSERT_TRUE(waits_for_input(run.pid));
+    type(run, "x");
+    EXPECT_TRUE(exited_with_0(wait_for_exit(run, seconds{10})));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    endings, pause_after,
+    testing::Values(
+        // The first Ctrl-D hands the 2 over without a line break, the second ends the
+        // number: the cursor stands after the 2.
+        ending{"digits_then_ctrl_d_twice", "2\x04\x04", dialogue::menu_text + "2\n"},
+        ending{"enter", "2\n", dialogue::menu_text + "2\n"},
+        ending{"ctrl_d_at_the_start_of_an_entry", "\x04", dialogue::menu_text + "\n"},
+        // Choices typed ahead: the menu's prompt, and no line break, comes last.
+        ending{"choices_typed_ahead", "0 3 2\n",
+               dialogue::menu_text + "0 3 2\n" + dialogue::menu_text + dialogue::menu_text +
+                   "\n"},
+        // The letter fails the read after the next prompt, from what was typed ahead.
+        ending{"a_letter_typed_ahead", "1 x\n",
+               dialogue::menu_text + "1 x\n" + dialogue::prompt(0) + "\n"}),
+    [](const testing::TestParamInfo<ending>& end) { return end.param.name; });
 
 } // namespace

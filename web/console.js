@@ -36,12 +36,14 @@
   let terminal = null;
   let line = '';                        // typed, not yet handed over
   let handedOver = new Uint8Array(0);   // handed over, not yet read
+  let lastHandedOver = 0x0a;            // the last byte handed over, and echoed
   let endOfInput = false;               // Ctrl-D at the start of a line, not yet read
   let wakeReader = null;                // the program's read, waiting for input
   let wakePause = null;                 // the pause, waiting for a key
 
   function handOver(text) {
     const bytes = encoder.encode(text);
+    if (bytes.length > 0) lastHandedOver = bytes[bytes.length - 1];
     const joined = new Uint8Array(handedOver.length + bytes.length);
     joined.set(handedOver);
     joined.set(bytes, handedOver.length);
@@ -114,6 +116,9 @@
     },
     writeOutput(bytes) {
       terminal.write(decoder.decode(bytes, { stream: true }));
+    },
+    lastHandedOver() {
+      return lastHandedOver;
     },
     async waitForKey() {
       // Keys typed before the pause do not end it, nor reach the next dialogue.

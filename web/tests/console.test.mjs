@@ -47,11 +47,10 @@ async function playDialogue(page, lines) {
     screen += `${line}\n${nativeOutput(typed).slice(before.length)}`;
     if (!ended(typed)) await waitForScreen(page, screen);
   }
-  // At the end of the input the pause starts on a line of its own.
-  if (!ended(typed)) {
-    await endOfInput(page);
-    screen += '\n';
-  }
+  if (!ended(typed)) await endOfInput(page);
+  // The pause starts on a line of its own: after a prompt, or after the end of the input
+  // that follows one, the cursor stands on the prompt's line.
+  if (!screen.endsWith('\n')) screen += '\n';
   await waitForScreen(page, screen + pause);
   return screen + pause;
 }
@@ -111,5 +110,17 @@ test('console: line editing, and the end of input after digits', async () => {
   await waitForScreen(page, screen);
   await endOfInput(page);
   await waitForScreen(page, `${screen}\n${pause}`);
+  await page.close();
+});
+
+test('console: after digits ended by Ctrl-D the pause starts a line of its own', async () => {
+  const { page } = await openPage(browser.browser);
+  await openConsole(page);
+  // The first Ctrl-D hands the 2 over without a line end, the second ends the number:
+  // the cursor stands after the 2, and the choice counts.
+  await page.keyboard.type('2');
+  await endOfInput(page);
+  await endOfInput(page);
+  await waitForScreen(page, `${menu}2\n${pause}`);
   await page.close();
 });

@@ -1,0 +1,66 @@
+#include "stream_buffers.hpp"
+
+#include <cerrno>
+#include <utility>
+
+input_buffer::input_buffer(read_function read) : read_{std::move(read)} {}
+
+input_buffer::int_type input_buffer::underflow()
+{
+    if (gptr() < egptr()) {
+        return traits_type::to_int_type(*gptr());
+    }
+    std::ptrdiff_t got = 0;
+    do {
+        got = read_(chunk_.data(), chunk_.size());
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+        return traits_type::eof();
+    }
+    setg(chunk_.data(), chunk_.data(), chunk_.data() + got);
+    return traits_type::to_int_type(*gptr());
+}
+
+output_buffer::output_buffer(write_function write) : write_{std::move(write)}
+{
+    setp(chunk_.data(), chunk_.data() + chunk_.size());
+}
+
+output_buffer::~output_buffer()
+{
+    static_cast<void>(output_buffer::sync());
+}
+
+int output_buffer::sync()
+{
+    const char* next = pbase();
+    const char* const end = pptr();
+    // Emptied either way: after a failure what was gathered can never be written.
+    setp(chunk_.data(), chunk_.data() + chunk_.size());
+    while (!failed_ && next < end) {
+        const std::ptrdiff_t written = write_(next, static_cast<std::size_t>(end - next));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        // A full disk, a closed descriptor or a reader that has gone: output stops here.
+        // A write that takes nothing would never get further either.
+        if (written <= 0) {
+            failed_ = true;
+            break;
+        }
+        next += written;
+    }
+    return failed_ ? -1 : 0;
+}
+
+output_buffer::int_type output_buffer::overflow(int_type c)
+{
+    if (sync() != 0) {
+        return traits_type::eof();
+    }
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+    }
+    return traits_type::not_eof(c);
+}
