@@ -5,6 +5,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launchChromium } from './chromium.mjs';
+import { launchFirefox } from './firefox.mjs';
+import { launchWebKit } from './webkit.mjs';
 
 function required(name) {
   const value = process.env[name];
@@ -12,15 +14,20 @@ function required(name) {
   return value;
 }
 
-// The engine that this run of a suite drives, named by MAGE_POWER_ENGINE. Each returns
-// { browser, close() }, where browser.newPage() gives a page with the part of
-// puppeteer's Page that the tests use.
+// The engine that this run of a suite drives, named by MAGE_POWER_ENGINE: 'chromium',
+// 'firefox' or 'webkit'. launchBrowser({ colorScheme }) starts it, with 'dark' or 'light'
+// as the preferred colour scheme if one is given, and returns { browser, close() }, where
+// browser.newPage() gives a page with the same part of puppeteer's Page in every engine:
+// setViewport, goto, evaluate, $eval, $$eval, click, focus, keyboard (type, press, down,
+// up, sendCharacter), waitForSelector, waitForFunction, screenshot, addScriptTag,
+// on('pageerror' | 'console') and close. Everything else is Chromium's alone, and a test
+// that uses it runs only there. docs/web-testing.md says how each engine is driven.
 export const engine = process.env.MAGE_POWER_ENGINE ?? 'chromium';
-const launchers = { chromium: launchChromium };
-export function launchBrowser() {
+const launchers = { chromium: launchChromium, firefox: launchFirefox, webkit: launchWebKit };
+export function launchBrowser(options = {}) {
   const launch = launchers[engine];
   if (!launch) throw new Error(`no such browser engine: ${engine}`);
-  return launch();
+  return launch(options);
 }
 
 export const pageDir = required('MAGE_POWER_PAGE');

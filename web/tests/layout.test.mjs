@@ -46,7 +46,10 @@ function cutOff() {
     const box = element.getBoundingClientRect();
     const name = element.id || element.textContent.trim().slice(0, 30);
     if (box.left < 0 || box.right > width) problems.push(`${name}: ${box.left} to ${box.right}`);
-    if (element.scrollWidth > element.clientWidth + 1 && element.tagName !== 'INPUT') {
+    // An inline box has no scrolling area of its own: Chromium gives it no scroll width,
+    // Firefox that of its text, and its line box is what is checked above.
+    if (element.scrollWidth > element.clientWidth + 1 && element.tagName !== 'INPUT'
+        && getComputedStyle(element).display !== 'inline') {
       problems.push(`${name}: content ${element.scrollWidth}px in ${element.clientWidth}px`);
     }
   }
