@@ -24,6 +24,13 @@ function required(name) {
 // that uses it runs only there. docs/web-testing.md says how each engine is driven.
 export const engine = process.env.MAGE_POWER_ENGINE ?? 'chromium';
 const launchers = { chromium: launchChromium, firefox: launchFirefox, webkit: launchWebKit };
+// How each engine names itself in navigator.userAgent: every page that openPage opens
+// is checked against it, so that a suite never passes in another engine than its name's.
+export const userAgents = {
+  chromium: /^(?!.*Firefox).*Chrome\/\d/,
+  firefox: /^(?!.*Chrome).*Gecko\/\d.*Firefox\/\d/,
+  webkit: /^(?!.*(Chrome|Firefox)).*AppleWebKit\/\d.*Safari\/\d/,
+};
 export function launchBrowser(options = {}) {
   const launch = launchers[engine];
   if (!launch) throw new Error(`no such browser engine: ${engine}`);
@@ -52,6 +59,8 @@ export async function openPage(browser, url = pageUrl, viewport = { width: 1024,
   });
   await page.setViewport(viewport);
   await page.goto(url);
+  const userAgent = await page.evaluate(() => navigator.userAgent);
+  if (!userAgents[engine].test(userAgent)) throw new Error(`${engine} expected, found ${userAgent}`);
   await page.waitForSelector('#figures:not([hidden])', { timeout: 30000 });
   return { page, errors };
 }

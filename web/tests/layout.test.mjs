@@ -93,6 +93,22 @@ for (const [size, viewport] of sizes) {
   });
 }
 
+// The colour scheme that launchBrowser is asked for is the one that the page's media
+// queries see, in each engine.
+for (const colorScheme of ['dark', 'light']) {
+  test(`engine: launched for a ${colorScheme} colour scheme, the page prefers it`, async () => {
+    const schemed = await launchBrowser({ colorScheme });
+    try {
+      const { page } = await openPage(schemed.browser);
+      assert.equal(await page.evaluate(() => window.matchMedia('(prefers-color-scheme: dark)').matches),
+        colorScheme === 'dark');
+      await page.close();
+    } finally {
+      await schemed.close();
+    }
+  });
+}
+
 test('keyboard: Tab goes through the fields in order to the console, Enter moves on and opens it', async () => {
   const { page } = await openPage(browser.browser);
   const focused = () => page.evaluate(() => document.activeElement.id);

@@ -3,7 +3,7 @@
 // puppeteer's Page that the page's tests use, and nothing more.
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, readFile, readdir, rm, writeFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -239,6 +239,52 @@ async function stop(child) {
   await done;
 }
 
+// The processes that the given one started, and theirs: the browser and WebKit's own.
+async function descendants(pid) {
+  const parents = new Map();
+  for (const entry of await readdir('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      // The name in brackets may hold spaces: the parent is the second field after it.
+      const stat = await readFile(`/proc/${entry}/stat`, 'utf8');
+      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch {
+      // Ended meanwhile.
+    }
+  }
+  const found = [];
+  for (let added = [pid]; added.length > 0;) {
+    added = [...parents].filter(([, parent]) => added.includes(parent)).map(([child]) => child);
+    found.push(...added);
+  }
+  return found;
+}
+
+async function running(pid) {
+  try {
+    const stat = await readFile(`/proc/${pid}/stat`, 'utf8');
+    return stat.slice(stat.lastIndexOf(')') + 2, stat.lastIndexOf(')') + 3) !== 'Z';
+  } catch {
+    return false;
+  }
+}
+
+// Waits for the processes to end, as they do once the browser has quit; what is still
+// there after the limit is killed.
+async function waitForEnd(pids, timeout = 30000) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const left = [];
+    for (const pid of pids) if (await running(pid)) left.push(pid);
+    if (left.length === 0) return;
+    if (Date.now() > deadline) {
+      for (const pid of left) process.kill(pid, 'SIGKILL');
+      return;
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
 // An X server on a display that it picks itself, so that runs side by side never meet.
 async function startXvfb() {
   const xvfb = spawn(process.env.MAGE_POWER_XVFB ?? 'Xvfb',
@@ -299,11 +345,14 @@ export async function launchWebKit({ colorScheme } = {}) {
   let xvfb;
   let driver;
   let session;
+  // The browser's processes write to the folder until they end: it goes after them.
   const close = async () => {
+    const browserProcesses = driver ? await descendants(driver.pid) : [];
     try {
       await session?.quit();
     } finally {
       await stop(driver);
+      await waitForEnd(browserProcesses);
       await stop(xvfb);
       await rm(home, { recursive: true, force: true });
     }
