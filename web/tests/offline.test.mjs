@@ -1,17 +1,21 @@
 // The page works offline: opened from disk with the network off, and from a static
 // server on 127.0.0.1, it asks for nothing beyond its own folder, and the terminal's
 // scripts come only once the player opens the console.
+// Chromium's alone: it switches the page's network off and sees each request, which
+// neither Firefox's WebDriver BiDi in puppeteer nor WebKit's WebDriver offers here.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { extname, join, normalize } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
-  launchBrowser, nativeOutput, openConsole, openPage, pageDir, pageUrl, waitForScreen,
+  engine, launchBrowser, nativeOutput, openConsole, openPage, pageDir, pageUrl, waitForScreen,
 } from './browser.mjs';
 
 const types = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.txt': 'text/plain' };
 const consoleFiles = ['console.js', 'xterm.js', 'xterm.css', 'addon-fit.js', 'dialogue.js'];
+
+if (engine !== 'chromium') throw new Error(`the offline suite runs in Chromium only, not in ${engine}`);
 
 let browser;
 let server;
