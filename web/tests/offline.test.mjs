@@ -1,8 +1,9 @@
 // The page works offline: opened from disk with the network off, and from a static
 // server on 127.0.0.1, it asks for nothing beyond its own folder, and the terminal's
 // scripts come only once the player opens the console.
-// Chromium's alone: it switches the page's network off and sees each request, which
-// neither Firefox's WebDriver BiDi in puppeteer nor WebKit's WebDriver offers here.
+// Chromium's alone: it needs the page's network switched off and every request seen,
+// also those from disk. Firefox's WebDriver BiDi reports no file:// request, so the
+// console's scripts seem never loaded there; WebKit's WebDriver reports none at all.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { createServer } from 'node:http';
