@@ -357,6 +357,11 @@ export async function launchWebKit({ colorScheme } = {}) {
       await rm(home, { recursive: true, force: true });
     }
   };
+  // Should the run end without closing, the X server and the driver end with it.
+  process.once('exit', () => {
+    driver?.kill();
+    xvfb?.kill();
+  });
   try {
     await mkdir(join(home, 'config', 'gtk-3.0'), { recursive: true });
     await writeFile(join(home, 'config', 'gtk-3.0', 'gtk.css'), smallToolbar);
