@@ -18,8 +18,8 @@ export async function launchFirefox({ colorScheme } = {}) {
       userDataDir: profile,
       extraPrefsFirefox: preferences,
     });
-    // puppeteer's BiDi mouse counts clicks by `count` alone, where the tests say
-    // `clickCount` as with Chromium: a triple click would select nothing.
+    // puppeteer's BiDi mouse counts clicks by `count` alone: a triple click by
+    // `clickCount`, as the tests say it for Chromium, would select nothing.
     const newPage = browser.newPage.bind(browser);
     browser.newPage = async (...options) => {
       const page = await newPage(...options);

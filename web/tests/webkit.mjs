@@ -40,7 +40,7 @@ function collectReports() {
   if (window.magePowerReports) return;
   window.magePowerReports = [];
   const report = (type, text) => window.magePowerReports.push({ type, text });
-  window.addEventListener('error', (event) => report('pageerror', event.message));
+  window.addEventListener('error', (event) => report('pageerror', event.error?.message ?? event.message));
   window.addEventListener('unhandledrejection', (event) => report('pageerror', String(event.reason)));
   const consoleError = console.error.bind(console);
   console.error = (...parts) => {
@@ -51,7 +51,17 @@ function collectReports() {
 
 class Keyboard {
   constructor(page) { this.page = page; }
-  async type(text) { await this.page.act((actions) => actions.sendKeys(...text)); }
+  // As with puppeteer, a line break is the Enter key and a tab goes in as text (WebKit
+  // would drop it).
+  async type(text) {
+    for (const piece of text.split(/(\t)/)) {
+      if (piece === '\t') await this.sendCharacter(piece);
+      else if (piece !== '') {
+        const keys = [...piece].map((character) => (character === '\n' || character === '\r' ? Key.ENTER : character));
+        await this.page.act((actions) => actions.sendKeys(...keys));
+      }
+    }
+  }
   async press(key) {
     const pressed = webDriverKey(key);
     await this.page.act((actions) => actions.keyDown(pressed).keyUp(pressed));
