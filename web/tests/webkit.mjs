@@ -171,19 +171,25 @@ class Page {
     await this.waitForFunction((wanted) => document.querySelector(wanted) !== null, { timeout }, selector);
   }
 
-  // The window is sized so that the page gets the width and height asked for; the rest
-  // of puppeteer's viewport (the scale, touch) is not WebKitGTK's to set.
+  // The window is sized so that the page gets the width and height asked for: the
+  // window's own parts around the page (its toolbar) are added. A window draws its new
+  // size a moment later, while the page may still report the old one meanwhile: should
+  // the page not get its size, it is measured and sized again. The rest of puppeteer's
+  // viewport (the scale, touch) is not WebKitGTK's to set.
   async setViewport({ width, height }) {
     await this.select();
-    const window = this.driver.manage().window();
-    for (let attempt = 0; ; ++attempt) {
-      const [innerWidth, innerHeight] = await this.evaluate(() => [window.innerWidth, window.innerHeight]);
-      if (innerWidth === width && innerHeight === height) return;
-      if (attempt === 50) throw new Error(`the page stays ${innerWidth}x${innerHeight}, not ${width}x${height}`);
-      const outer = await window.getRect();
-      // The window asked for is drawn a moment later.
-      await window.setRect({ x: 0, y: 0, width: outer.width + width - innerWidth, height: outer.height + height - innerHeight });
-      await this.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    for (let attempt = 1; ; ++attempt) {
+      const [aroundWidth, aroundHeight] = await this.evaluate(() =>
+        [window.outerWidth - window.innerWidth, window.outerHeight - window.innerHeight]);
+      await this.driver.manage().window().setRect(
+        { x: 0, y: 0, width: width + aroundWidth, height: height + aroundHeight });
+      try {
+        await this.waitForFunction((wanted) => window.innerWidth === wanted.width
+          && window.innerHeight === wanted.height, { timeout: 10000 }, { width, height });
+        return;
+      } catch (error) {
+        if (attempt === 3) throw error;
+      }
     }
   }
 
