@@ -1,11 +1,13 @@
-// The web page's weight and speed, in headless Chromium: the bytes of the form page and
-// of the console view, raw and gzipped, and over several fresh loads the time from
-// opening the page to the form's first result, and from opening the console to its
-// first menu.
+// The web page's weight and speed, in headless Chromium: the bytes of the form page, of
+// the console view and of everything in the page's folder, raw and gzipped; over several
+// fresh loads the time from opening the page to the form's first result, and from
+// opening the console to its first menu; and the same first result on a phone-sized
+// screen with the processor slowed 4 times, with the page's layout shift while it loads
+// and while a field is emptied and retyped.
 //
 // Usage: node bench/web_page.mjs [PAGE_FOLDER] [RUNS]; the folder defaults to the one
 // that README's test command builds. MAGE_POWER_CHROMIUM picks the browser.
-import { readFileSync } from 'node:fs';
+import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
@@ -15,7 +17,7 @@ const pageDir = resolve(process.argv[2] ?? 'build/tests/web-build/page');
 const runs = Number(process.argv[3] ?? 20);
 
 const views = {
-  'form page': ['index.html', 'style.css', 'form.js', 'calculator.js'],
+  'form page': ['index.html', 'style.css', 'form.js', 'calculator.js', 'offline.js', 'icon.svg'],
   'console view, loaded on opening': ['console.js', 'xterm.js', 'xterm.css', 'addon-fit.js', 'dialogue.js'],
 };
 const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
@@ -33,6 +35,17 @@ for (const [view, files] of Object.entries(views)) {
   }
   console.log(`  ${view}: ${kib(raw)}, ${kib(packed)} gzip`);
 }
+{
+  let raw = 0;
+  let packed = 0;
+  const files = readdirSync(pageDir).filter((file) => statSync(join(pageDir, file)).isFile());
+  for (const file of files) {
+    const bytes = readFileSync(join(pageDir, file));
+    raw += bytes.length;
+    packed += gzipSync(bytes, { level: 9 }).length;
+  }
+  console.log(`  everything in the page's folder (${files.length} files): ${kib(raw)}, ${kib(packed)} gzip`);
+}
 // Each program's WebAssembly travels inside its script as base64.
 for (const script of ['calculator.js', 'dialogue.js']) {
   const text = readFileSync(join(pageDir, script), 'latin1');
@@ -45,29 +58,73 @@ const { browser, close } = await launchChromium();
 const version = await browser.version();
 const firstResult = [];
 const firstMenu = [];
+const phoneResult = [];
+const loadShift = [];
+const desktopShift = [];
+const retypeShift = [];
+// Each layout shift as it happens, and the time of the first result.
+function observe() {
+  window.layoutShifts = [];
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) window.layoutShifts.push([entry.value, entry.hadRecentInput]);
+  }).observe({ type: 'layout-shift', buffered: true });
+  new MutationObserver((changes, observer) => {
+    const figures = document.getElementById('figures');
+    if (figures && !figures.hidden) {
+      window.firstResult = performance.now();
+      observer.disconnect();
+    }
+  }).observe(document, { subtree: true, childList: true, attributes: true });
+}
+const shift = (shifts, countInput) =>
+  shifts.reduce((sum, [value, recentInput]) => sum + (countInput || !recentInput ? value : 0), 0);
 try {
+  for (let run = 0; run < runs; ++run) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({ width: 375, height: 667, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+    await page.emulateCPUThrottling(4);
+    await page.evaluateOnNewDocument(observe);
+    await page.goto(pathToFileURL(join(pageDir, 'index.html')).href);
+    await page.waitForFunction(() => window.firstResult !== undefined, { timeout: 120000 });
+    phoneResult.push(await page.evaluate(() => window.firstResult));
+    // Shifts come up to a frame after what caused them.
+    const settled = () => page.evaluate(() => new Promise((done) =>
+      requestAnimationFrame(() => requestAnimationFrame(done))));
+    await settled();
+    loadShift.push(shift(await page.evaluate(() => window.layoutShifts), false));
+    // Emptying a field and typing a number again, shifts right after input counted too.
+    const before = await page.evaluate(() => window.layoutShifts.length);
+    for (const id of ['forts', 'spell']) {
+      await page.click(`#${id}`, { clickCount: 3 });
+      await page.keyboard.press('Backspace');
+      await settled();
+      await page.keyboard.type('-');
+      await settled();
+      await page.keyboard.type('25');
+      await settled();
+    }
+    retypeShift.push(shift((await page.evaluate(() => window.layoutShifts)).slice(before), true));
+    await context.close();
+  }
   for (let run = 0; run < runs; ++run) {
     // A fresh context each time: nothing compiled or cached from the run before.
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
+    await page.setViewport({ width: 1366, height: 768 });
     // Milliseconds from the start of navigation until the results are first shown.
-    await page.evaluateOnNewDocument(() => {
-      new MutationObserver((changes, observer) => {
-        const figures = document.getElementById('figures');
-        if (figures && !figures.hidden) {
-          window.firstResult = performance.now();
-          observer.disconnect();
-        }
-      }).observe(document, { subtree: true, childList: true, attributes: true });
-    });
-    await page.goto(pathToFileURL(join(pageDir, 'index.html')).href);
+    await page.evaluateOnNewDocument(observe);
+    // The address's test-hook parameter gives the console's terminal to the poll below.
+    await page.goto(`${pathToFileURL(join(pageDir, 'index.html')).href}?test-hook`);
     await page.waitForFunction(() => window.firstResult !== undefined, { timeout: 60000 });
     firstResult.push(await page.evaluate(() => window.firstResult));
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    desktopShift.push(shift(await page.evaluate(() => window.layoutShifts), false));
     firstMenu.push(await page.evaluate(() => new Promise((done) => {
       const start = performance.now();
       document.getElementById('open-console').click();
       const poll = () => {
-        const buffer = window.mageConsole?.terminal.buffer.active;
+        const buffer = window.mageConsoleTestHook?.terminal.buffer.active;
         const last = buffer?.getLine(buffer.cursorY + buffer.baseY)?.translateToString(true);
         if (last === 'Enter Number Choice:') done(performance.now() - start);
         else setTimeout(poll, 1);
@@ -85,6 +142,12 @@ const summary = (times) => {
   const median = sorted[Math.floor(sorted.length / 2)];
   return `median ${median.toFixed(0)} ms, ${sorted[0].toFixed(0)}-${sorted[sorted.length - 1].toFixed(0)} ms`;
 };
-console.log(`Times over ${runs} fresh loads from disk (${version})`);
+console.log(`Times over ${runs} fresh loads from disk, 1366x768 (${version})`);
 console.log(`  opening the page to the first result: ${summary(firstResult)}`);
 console.log(`  opening the console to its first menu: ${summary(firstMenu)}`);
+console.log(`  layout shift while loading: at most ${Math.max(...desktopShift).toFixed(4)}`);
+console.log(`On a 375x667 phone screen, the processor slowed 4 times, over ${runs} fresh loads`);
+console.log(`  opening the page to the first result: ${summary(phoneResult)}`);
+const largest = (values) => Math.max(...values).toFixed(4);
+console.log(`  layout shift while loading: at most ${largest(loadShift)}`);
+console.log(`  layout shift while two fields are emptied and retyped, shifts after input included: at most ${largest(retypeShift)}`);

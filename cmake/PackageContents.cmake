@@ -1,4 +1,4 @@
-# Read by CPack for each package it makes.
+# Read by CPack for each package it makes, after PackagePrerequisites.cmake.
 if(CPACK_GENERATOR STREQUAL "DEB")
     # Installs under /usr, with the program linked as Debian links its own, and the
     # Depends line that dpkg-shlibdeps works out for it.

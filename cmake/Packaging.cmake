@@ -1,11 +1,16 @@
 # What `cmake --install` puts where, and the packages CPack makes of it: on Linux a
 # .deb and a .tar.gz, for Windows a .zip.
 #
-# Install components: `program` (the program as built for this system), `documentation`
-# (the rest), and `static-program`, the fully static program that only the .tar.gz
-# takes, left out of a plain `cmake --install`.
+# Install components: `program` (the program as built for this system),
+# `system-copyright` (the .deb's copyright file, which names what that program holds of
+# others), `documentation` (the rest), and two that only the .tar.gz takes, left out of
+# a plain `cmake --install`: `static-program`, the fully static program, and
+# `static-notices`, its licence with the notices of the C library and the C++ runtime
+# linked into it.
 
 include(GNUInstallDirs)
+set(CPACK_PACKAGE_CONTACT "mage-power developers <maintainers@users.noreply.c-seed-1a950a3c.example>")
+include(Notices)
 
 set(manual_page ${CMAKE_CURRENT_BINARY_DIR}/mage-power.1)
 configure_file(packaging/mage-power.1.in ${manual_page} @ONLY)
@@ -15,6 +20,9 @@ if(WIN32)
     install(TARGETS mage-power RUNTIME DESTINATION . COMPONENT program)
     install(FILES README.md DESTINATION . COMPONENT documentation)
     install(FILES LICENSE DESTINATION . RENAME LICENSE.txt COMPONENT documentation)
+    if(mage_power_notices_found)
+        install(DIRECTORY ${notices}/ DESTINATION third-party COMPONENT documentation)
+    endif()
 else()
     install(TARGETS mage-power RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
     if(TARGET mage-power-static)
@@ -42,13 +50,22 @@ else()
             COMPONENT documentation)
     install(FILES ${changelog} README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
             COMPONENT documentation)
-    install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright
-            COMPONENT documentation)
+    if(mage_power_notices_found)
+        # Debian's machine-readable copyright file, naming the C++ runtime linked in.
+        install(FILES ${notices}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
+                COMPONENT system-copyright)
+        install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright
+                COMPONENT static-notices EXCLUDE_FROM_ALL)
+        install(DIRECTORY ${notices}/third-party DESTINATION ${CMAKE_INSTALL_DOCDIR}
+                COMPONENT static-notices EXCLUDE_FROM_ALL)
+    else()
+        install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright
+                COMPONENT documentation)
+    endif()
 endif()
 
 set(CPACK_PACKAGE_NAME mage-power)
 set(CPACK_PACKAGE_VENDOR "mage-power developers")
-set(CPACK_PACKAGE_CONTACT "mage-power developers <maintainers@users.noreply.c-seed-1a950a3c.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "console calculator of a mage's base and army power")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
@@ -63,7 +80,8 @@ else()
         # What the archive installs: its own program in place of the one of the .deb.
         set(CPACK_MAGE_POWER_ARCHIVE_PROJECTS
             ${CMAKE_BINARY_DIR} ${PROJECT_NAME} documentation /
-            ${CMAKE_BINARY_DIR} ${PROJECT_NAME} static-program /)
+            ${CMAKE_BINARY_DIR} ${PROJECT_NAME} static-program /
+            ${CMAKE_BINARY_DIR} ${PROJECT_NAME} static-notices /)
     endif()
     string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}" CPACK_SYSTEM_NAME)
     set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageContents.cmake)
@@ -71,16 +89,13 @@ else()
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     # dpkg-shlibdeps (dpkg-dev) writes the Depends line; CPack needs `file` to find the
-    # programs to ask it about. Without them CPack fails, or makes a .deb that depends on
-    # nothing, so PackageContents.cmake refuses to make one; this says so in advance.
+    # programs to ask it about. Whether they are there is asked when cpack starts, not
+    # here: a build that makes no package has no use for them.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    find_program(MAGE_POWER_FILE_COMMAND file)
-    find_program(MAGE_POWER_DPKG_SHLIBDEPS dpkg-shlibdeps)
-    if(NOT (MAGE_POWER_FILE_COMMAND AND MAGE_POWER_DPKG_SHLIBDEPS))
-        message(WARNING "cpack will not make the .deb: it needs the commands `file` and "
-                        "`dpkg-shlibdeps` to state the package's dependencies "
-                        "(Debian: apt-get install file dpkg-dev)")
-    endif()
+    # CPack reads this file at the end of its configuration, before it picks the
+    # generators to run; cmake/PackagePrerequisites.cmake then reads CMake's own.
+    set(CPACK_MAGE_POWER_PROPERTIES_FILE ${CMAKE_BINARY_DIR}/CPackProperties.cmake)
+    set(CPACK_PROPERTIES_FILE ${CMAKE_CURRENT_LIST_DIR}/PackagePrerequisites.cmake)
     string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
         "In the game, a mage's net power is fixed contributions from land, forts,\n"
         "barriers, allies and spell level, plus what the army brings. Given the net\n"

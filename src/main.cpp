@@ -1,3 +1,4 @@
+#include "command_line.hpp"
 #include "menu.hpp"
 #include "pause.hpp"
 #include "standard_input.hpp"
@@ -7,8 +8,10 @@
 #include <istream>
 #include <ostream>
 
-int main()
+int main(int argc, char* argv[])
 {
+    if (const auto exit_status = answer_command_line(argc, argv))
+        return *exit_status;
 #ifdef SIGPIPE
     // Without this a write after standard output's reader has gone would kill the
     // process; ignored, it is a failed write like any other, and the dialogue goes on.

@@ -24,13 +24,6 @@ TEST_P(dialogue_on_pipes, writes_the_transcript_and_exits_0)
 INSTANTIATE_TEST_SUITE_P(transcripts, dialogue_on_pipes, testing::ValuesIn(dialogue_transcripts()),
                          transcript_name{});
 
-TEST(dialogue, ignores_its_arguments)
-{
-    const process_result run = run_process({program, "--help", "2"}, "1 1 0 0 0 0 0\n");
-    EXPECT_EQ(run.output, dialogue::calculation("1", "0", "1") + dialogue::menu_text);
-    EXPECT_EQ(run.exit_status, 0);
-}
-
 // Whatever was written since the last read leaves in one write before the next, so a
 // prompt never reaches a console in pieces; at the end nothing is left to write.
 TEST(dialogue, each_read_follows_one_write_of_all_that_came_before_it)

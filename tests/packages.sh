@@ -3,11 +3,14 @@
 # one's program answers a whole dialogue byte for byte; the .deb's program needs nothing
 # beyond the C library, and the .deb says so; the archive's program is fully static and
 # answers inside a root that holds nothing else; the .exe carries the project's version;
-# the manual page lints clean; lintian finds nothing wrong with the .deb.
+# the manual page lints clean; lintian finds nothing wrong with the .deb; each package
+# carries the notices of the libraries linked into its program, with their licences.
 #
 # Usage: tests/packages.sh LINUX_BUILD WINDOWS_BUILD, two build folders in which `cpack`
-# has run. Needs dpkg-deb, lintian, mandoc, groff, unzip, wine and python3-pefile, and
-# root (or unprivileged user namespaces) for chroot.
+# has run, on the machine that built them: the notices must name the versions of the
+# libraries that dpkg gives here for the builds' compilers. Needs dpkg-deb, lintian,
+# mandoc, groff, unzip, wine and python3-pefile, and root (or unprivileged user
+# namespaces) for chroot.
 set -euo pipefail
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 linux_build=$(cd "$1" && pwd)
@@ -43,6 +46,25 @@ answers_the_dialogue() {
 }
 
 same_bytes() { cmp -s "$1" "$2"; }
+
+# The file holds each of the given texts.
+mentions() {
+    local file=$1 text
+    shift
+    for text in "$@"; do
+        grep -qF -- "$text" "$file" || { echo "  $file lacks: $text"; return 1; }
+    done
+}
+
+# The Debian package that holds the toolchain's library $2 for compiler $1, and its
+# source package's version: what the notices must name.
+library_source() {
+    local path package
+    path=$(realpath "$("$1" -print-file-name="$2")")
+    package=$(dpkg-query --search "$path" | sed 's/[:,].*//')
+    dpkg-query --show --showformat='${source:Package} ${source:Version}' "$package"
+}
+licences=/usr/share/common-licenses
 
 # Inside a root that holds only the program: nothing the system has can help it.
 answers_in_an_empty_root() {
@@ -82,8 +104,16 @@ check ".deb: /usr/bin/mage-power answers the dialogue" \
 check ".deb: the program needs only the C library" only_the_c_library "$scratch/deb/usr/bin/mage-power"
 check ".deb: it depends on the C library" \
     grep -q '^libc6 (>= [0-9.]*)$' <(dpkg-deb -f "$deb" Depends)
-check ".deb: the licence is its copyright file" \
-    same_bytes "$source_dir/LICENSE" "$scratch/deb/usr/share/doc/mage-power/copyright"
+# The project's licence, as the copyright file's License paragraph holds it.
+indented_licence=$(sed -n '/^Permission/,$p' "$source_dir/LICENSE" | sed 's/^$/./; s/^/ /')
+deb_copyright=$scratch/deb/usr/share/doc/mage-power/copyright
+read -r cxx_source cxx_version <<<"$(library_source g++ libstdc++.a)"
+check ".deb: its copyright file, in Debian's format, holds the licence and names the C++ runtime linked in" \
+    mentions "$deb_copyright" \
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
+    "$indented_licence" "Files: usr/bin/mage-power" "GCC C++ runtime" \
+    "source package $cxx_source $cxx_version" "GCC RUNTIME LIBRARY EXCEPTION" \
+    "/usr/share/common-licenses/GPL-3"
 check ".deb: the manual page gives version $version" \
     grep -q "mage-power $version" <(zcat "$scratch/deb/usr/share/man/man1/mage-power.1.gz")
 check ".deb: lintian finds no error or warning" \
@@ -98,6 +128,17 @@ check ".tar.gz: the program answers the dialogue inside an empty root" \
     answers_in_an_empty_root "$unpacked/bin/mage-power"
 check ".tar.gz: the licence travels with it" \
     same_bytes "$source_dir/LICENSE" "$unpacked/share/doc/mage-power/copyright"
+third_party=$unpacked/share/doc/mage-power/third-party
+read -r libc_source libc_version <<<"$(library_source g++ libc.a)"
+check ".tar.gz: the notice names the C library and the C++ runtime linked in, the versions of their sources, and how to relink" \
+    mentions "$third_party/README.md" "GNU C Library" "\`$libc_source\` $libc_version" \
+    "apt-get source glibc=$libc_version" "\`$cxx_source\` $cxx_version" \
+    "GCC Runtime Library Exception" "cmake -S . -B build -DBUILD_TESTING=OFF && cmake --build build"
+check ".tar.gz: the LGPL 2.1 and the GPL 3 travel with it" eval \
+    'same_bytes $licences/LGPL-2.1 "$third_party/LGPL-2.1" && same_bytes $licences/GPL-3 "$third_party/GPL-3"'
+check ".tar.gz: the licence statements of the C library and GCC travel with it" eval \
+    'mentions "$third_party/glibc-copyright" "GNU Lesser General Public" &&
+     mentions "$third_party/gcc-copyright" "GCC RUNTIME LIBRARY EXCEPTION"'
 
 # The manual page as `cmake --install` puts it.
 cmake --install "$linux_build" --prefix "$scratch/installed" >/dev/null
@@ -124,6 +165,17 @@ check ".zip: mage-power.exe answers the dialogue under wine" crlf_dialogue
 check ".zip: README and licence beside the program" \
     same_bytes "$source_dir/LICENSE" "$scratch/mage-power-$version-win64/LICENSE.txt"
 check ".zip: the README is there" test -f "$scratch/mage-power-$version-win64/README.md"
+windows_notices=$scratch/mage-power-$version-win64/third-party
+mingw_cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$windows_build/CMakeCache.txt")
+read -r mingw_cxx_source mingw_cxx_version <<<"$(library_source "$mingw_cxx" libstdc++.a)"
+read -r mingw_source mingw_version <<<"$(library_source "$mingw_cxx" libpthread.a)"
+check ".zip: the notice names the C++ runtime, the mingw-w64 runtime and winpthreads linked in" \
+    mentions "$windows_notices/README.txt" "GCC C++ runtime" "winpthreads" "mingw-w64 runtime" \
+    "$mingw_cxx_source $mingw_cxx_version" "$mingw_source $mingw_version"
+check ".zip: mingw-w64's notices, GCC's and the GPL 3 travel with it" eval \
+    'mentions "$windows_notices/mingw-w64-copyright.txt" "License: ZPL-2.1" "Files: mingw-w64-libraries/winpthreads/*" "License: Lucent" &&
+     mentions "$windows_notices/gcc-copyright.txt" "GCC RUNTIME LIBRARY EXCEPTION" &&
+     same_bytes $licences/GPL-3 "$windows_notices/GPL-3.txt"'
 version_resource() {
     /usr/bin/python3 - "$exe" "$version" <<'PYTHON'
 import sys, pefile

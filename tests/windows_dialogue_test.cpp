@@ -1,6 +1,7 @@
 // The Windows build under wine: the same dialogue, with the Windows line break CR LF
 // on standard output, followed by the command interpreter's own pause text.
 
+#include "arguments.hpp"
 #include "process.hpp"
 #include "transcripts.hpp"
 
@@ -91,6 +92,32 @@ TEST(windows, the_program_needs_no_dll_beside_it)
         }
     }
     EXPECT_GT(imports, 0);
+}
+
+// --help, its Windows synonym /? and --version answer with CR LF line breaks and exit 0
+// with neither the dialogue nor the pause; anything else is refused on standard error.
+TEST(windows, help_and_version_answer_without_dialogue_or_pause)
+{
+    for (const char* help : {"--help", "/?"}) {
+        const process_result run = run_process(wine_command(program, {help}), "2\n");
+        EXPECT_EQ(run.output.rfind("Usage: mage-power [--help | --version]\r\n", 0), 0U)
+            << help << ": " << run.output;
+        EXPECT_EQ(run.output.find("Press any key"), std::string::npos) << help;
+        EXPECT_EQ(run.exit_status, 0) << help;
+    }
+    const process_result version = run_process(wine_command(program, {"--version"}), "2\n");
+    EXPECT_EQ(version.output, "mage-power " MAGE_POWER_VERSION "\r\n");
+    EXPECT_EQ(version.exit_status, 0);
+}
+
+TEST(windows, other_arguments_are_refused_with_exit_status_2)
+{
+    for (const arguments::refused_case& refused : arguments::refused()) {
+        const process_result run = run_process(wine_command(program, refused.arguments), "2\n");
+        EXPECT_EQ(run.output, "") << refused.name;
+        EXPECT_EQ(run.errors, dialogue::with_crlf(arguments::refusal(refused.named))) << refused.name;
+        EXPECT_EQ(run.exit_status, 2) << refused.name;
+    }
 }
 
 } // namespace

@@ -24,6 +24,12 @@ public:
     field_buffer(const field_buffer&) = delete;
     field_buffer& operator=(const field_buffer&) = delete;
     ~field_buffer() override = default;
+
+    // How many bytes have been taken from the text.
+    std::size_t taken() const
+    {
+        return static_cast<std::size_t>(gptr() - eback());
+    }
 };
 
 } // namespace
@@ -32,11 +38,16 @@ extern "C" {
 
 // Reads the field's text as the console reads one entry typed at a prompt: true, with
 // `value` set, when it starts with a number; what follows the number is left unread.
-EMSCRIPTEN_KEEPALIVE bool mage_power_read_field(char* text, std::size_t size, std::int32_t* value)
+// `taken` is set to the bytes that the number took, white space and sign included, so
+// that the page can show the player what was not part of it.
+EMSCRIPTEN_KEEPALIVE bool mage_power_read_field(char* text, std::size_t size, std::int32_t* value,
+                                                std::size_t* taken)
 {
     field_buffer buffer{text, size};
     std::istream in{&buffer};
-    return static_cast<bool>(read_number(in, *value));
+    const bool found = static_cast<bool>(read_number(in, *value));
+    *taken = buffer.taken();
+    return found;
 }
 
 // The figures for the six entries, given in the console's order (net power, forts,

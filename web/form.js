@@ -2,7 +2,8 @@
 // The calculator form. Each field is read by the program's own number reader and the
 // figures come from its own breakdown: calculator.js is the C++ core in WebAssembly.
 (function () {
-  // The six fields in the console's order, which is the order of the core's entries.
+  // The six fields in the console's order, which is the order of the core's entries;
+  // their ids are also their names in the page's address.
   const fieldIds = ['gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'];
   // The parts of the picture: each count's share of the base power, then the army. The
   // core gives the shares in the order of its entries, forts to spell level.
@@ -13,10 +14,20 @@
     { name: 'Barriers', entry: 3 },
     { name: 'Allies', entry: 2 },
   ];
+  // Where the player's last entries are kept on this device.
+  const storageKey = 'mage-power-entries';
+  // The white space that the reader skips (see number_input.hpp): after the number it
+  // changes nothing.
+  const onlyWhiteSpace = /^[ \t\n\v\f\r]*$/;
+  // Beside a field, the unread rest is quoted up to this many characters.
+  const longestQuote = 20;
 
   const fields = fieldIds.map((id) => document.getElementById(id));
+  const labels = fieldIds.map((id) => document.querySelector(`label[for=${id}]`).textContent);
   const notes = fieldIds.map((id) => document.getElementById(id + '-note'));
   const status = document.getElementById('status');
+  const summary = document.getElementById('summary');
+  const summaryState = document.getElementById('summary-state');
   const figures = document.getElementById('figures');
   const picture = document.getElementById('breakdown');
   const bar = picture.querySelector('.bar');
@@ -26,22 +37,79 @@
     base: document.getElementById('base-power'),
     army: document.getElementById('army-power'),
   };
+  const copyResults = document.getElementById('copy-results');
+  const shareLink = document.getElementById('share-link');
+  const copyState = document.getElementById('copy-state');
+
+  // A phone's number keypad where it has a minus sign: Android's has, the iPhone's and
+  // the iPad's have none, so there the full keyboard stays.
+  if (/iPhone|iPad|iPod/.test(navigator.userAgent) ||
+      (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1)) {
+    fields.forEach((field) => field.setAttribute('inputmode', 'text'));
+  }
+
+  // Storage may be refused (private windows, blocked cookies): the page works without.
+  function stored() {
+    try {
+      const entries = JSON.parse(localStorage.getItem(storageKey));
+      if (Array.isArray(entries) && entries.length === fields.length &&
+          entries.every((text) => typeof text === 'string')) return entries;
+    } catch {
+      // Nothing stored, or nothing that can be.
+    }
+    return null;
+  }
+  function store(entries) {
+    try {
+      localStorage.setItem(storageKey, JSON.stringify(entries));
+    } catch {
+      // As above: the entries are then only in the address.
+    }
+  }
+
+  // The entries that the address holds, one name a field, or null when it names none.
+  // A name that is missing stands for an empty field; the first of a repeated name counts.
+  function linked() {
+    const values = new URLSearchParams(location.hash.slice(1));
+    if (!fieldIds.some((id) => values.has(id))) return null;
+    return fieldIds.map((id) => values.get(id) ?? '');
+  }
+
+  // Every entry goes in as typed text, never as markup.
+  function fill(entries) {
+    entries.forEach((text, index) => { fields[index].value = text; });
+  }
+
+  // The address and this device keep the entries, so that the address reproduces them.
+  function remember() {
+    const entries = fields.map((field) => field.value);
+    const values = new URLSearchParams(fieldIds.map((id, index) => [id, entries[index]]));
+    history.replaceState(null, '', `#${values}`);
+    store(entries);
+  }
 
   // The core's functions over its memory: text in, 32-bit integers out.
   function bindCalculator(core) {
     const encoder = new TextEncoder();
+    const decoder = new TextDecoder();
     const value = core._malloc(4);
+    const taken = core._malloc(4);
     const entries = core._malloc(4 * 6);
     const results = core._malloc(4 * 7);
     return {
-      // The number the field holds, as the console would read it, or null.
+      // The number the field holds, as the console would read it, and the text after
+      // it; or null without a number.
       read(text) {
         const bytes = encoder.encode(text);
         const address = core._malloc(Math.max(bytes.length, 1));
         core.HEAPU8.set(bytes, address);
-        const found = core._mage_power_read_field(address, bytes.length, value);
+        const found = core._mage_power_read_field(address, bytes.length, value, taken);
         core._free(address);
-        return found ? core.HEAP32[value >> 2] : null;
+        if (!found) return null;
+        // The reader counts bytes of UTF-8; the bytes it took, decoded, are as long as
+        // the part of the text that they stand for.
+        const read = decoder.decode(bytes.subarray(0, core.HEAPU32[taken >> 2]));
+        return { number: core.HEAP32[value >> 2], rest: text.slice(read.length) };
       },
       // [base power, army power, then the shares of the counts, forts to spell level].
       figures(six) {
@@ -62,8 +130,6 @@
     outputs.army.value = String(army);
     status.textContent =
       `Mage Power ${gamepower}, Base Power ${basepower}, Army Power ${army}`;
-    status.classList.add('visually-hidden');
-    figures.hidden = false;
 
     // What each figure would be without 32-bit wrapping, to tell which ones wrapped.
     let exactBase = 0n;
@@ -111,61 +177,142 @@
       }
       legend.append(item);
     });
-    picture.hidden = false;
+  }
+
+  // The rest of a field that the reader left, as the player typed it, shortened.
+  function quoted(rest) {
+    const characters = Array.from(rest.trimEnd());
+    const shown = characters.slice(0, longestQuote).join('');
+    return `"${shown}${characters.length > longestQuote ? '…' : ''}"`;
   }
 
   function update(calculator) {
     const six = [];
+    const partlyRead = [];
+    const missing = [];
     fields.forEach((field, index) => {
-      const number = calculator.read(field.value);
-      if (number === null) {
+      const reading = calculator.read(field.value);
+      if (reading === null) {
         field.setAttribute('aria-invalid', 'true');
         notes[index].textContent = 'No number';
-      } else {
-        field.removeAttribute('aria-invalid');
+        missing.push(labels[index]);
+        return;
+      }
+      field.removeAttribute('aria-invalid');
+      six.push(reading.number);
+      if (onlyWhiteSpace.test(reading.rest)) {
         notes[index].textContent = '';
-        six.push(number);
+      } else {
+        notes[index].textContent =
+          `read as ${reading.number}; ${quoted(reading.rest)} is not part of the number`;
+        partlyRead.push(`${labels[index]} read as ${reading.number}`);
       }
     });
-    if (six.length === fields.length) {
+    remember();
+    // The results keep their place, and the last ones stay in sight, marked out of date,
+    // until every field holds a number again: retyping a field never moves the page.
+    figures.hidden = false;
+    if (missing.length === 0) {
       showFigures(calculator, six);
+      picture.hidden = false;
+      summary.classList.remove('stale');
+      summary.classList.toggle('partly-read', partlyRead.length > 0);
+      summaryState.textContent = partlyRead.length > 0
+        ? `Computed with ${partlyRead.join(', ')}` : 'Results';
       return;
     }
-    figures.hidden = true;
-    picture.hidden = true;
-    status.classList.remove('visually-hidden');
-    status.textContent = 'The results show when all six fields hold a number.';
+    if (picture.hidden) {
+      for (const output of Object.values(outputs)) output.value = '–';
+    }
+    summary.classList.add('stale');
+    summary.classList.remove('partly-read');
+    summaryState.textContent = `Out of date: no number in ${missing.join(', ')}`;
+    status.textContent = 'The results are out of date until all six fields hold a number.';
   }
+
+  // What the player last asked for: the address's entries, else this device's.
+  fill(linked() ?? stored() ?? fields.map((field) => field.value));
 
   document.getElementById('calculator').addEventListener('submit', (event) => {
     event.preventDefault();
   });
-  // Enter moves on to the next field, as it does at the console's prompts.
+  // Enter moves on to the next field, as it does at the console's prompts, and selects
+  // its text so that what is typed next replaces it.
   fields.forEach((field, index) => {
     field.addEventListener('keydown', (event) => {
       if (event.key === 'Enter') {
         event.preventDefault();
-        if (index + 1 < fields.length) fields[index + 1].focus();
+        if (index + 1 < fields.length) {
+          fields[index + 1].focus();
+          fields[index + 1].select();
+        }
       }
     });
+  });
+
+  // The buttons say what they did in one line beside them.
+  async function copy(text, done) {
+    try {
+      await navigator.clipboard.writeText(text);
+      copyState.textContent = done;
+    } catch {
+      copyState.textContent = 'This browser did not let the page copy.';
+    }
+  }
+  copyResults.addEventListener('click', () => {
+    if (summary.classList.contains('stale')) {
+      copyState.textContent = 'Nothing copied: the results are out of date.';
+      return;
+    }
+    // The lines as the console prints them.
+    const lines = [['Mage Power', outputs.mage], ['Base Power', outputs.base], ['Army Power', outputs.army]]
+      .map(([name, output]) => `${name} =${output.value}`);
+    copy(lines.join('\n'), 'Results copied.');
+  });
+  if (navigator.share) shareLink.textContent = 'Share link';
+  shareLink.addEventListener('click', async () => {
+    if (!navigator.share) {
+      copy(location.href, 'Link copied.');
+      return;
+    }
+    try {
+      await navigator.share({ title: document.title, url: location.href });
+      copyState.textContent = '';
+    } catch (error) {
+      if (error.name !== 'AbortError') copy(location.href, 'Link copied.');
+    }
   });
 
   createCalculator().then(
     (core) => {
       const calculator = bindCalculator(core);
       fields.forEach((field) => field.addEventListener('input', () => update(calculator)));
+      // An address typed or pasted over this page's own.
+      window.addEventListener('hashchange', () => {
+        const entries = linked();
+        if (entries !== null) fill(entries);
+        update(calculator);
+      });
       update(calculator);
     },
     () => {
-      status.textContent = 'This browser could not start the calculator (it needs WebAssembly).';
+      const failure = 'This browser could not start the calculator (it needs WebAssembly).';
+      status.textContent = failure;
+      summaryState.textContent = failure;
     });
 
   // The console view and its terminal load only when the player asks for them.
   const openConsole = document.getElementById('open-console');
-  openConsole.addEventListener('click', () => {
+  openConsole.addEventListener('click', function loadConsole() {
     openConsole.disabled = true;
     const script = document.createElement('script');
     script.src = 'console.js';
+    // From then on console.js has the button; if it did not come, the button asks again.
+    script.onerror = () => {
+      script.remove();
+      openConsole.disabled = false;
+      openConsole.addEventListener('click', loadConsole, { once: true });
+    };
     document.head.append(script);
   }, { once: true });
 }());

@@ -15,13 +15,14 @@ function required(name) {
 }
 
 // The engine that this run of a suite drives, named by MAGE_POWER_ENGINE: 'chromium',
-// 'firefox' or 'webkit'. launchBrowser({ colorScheme }) starts it, with 'dark' or 'light'
-// as the preferred colour scheme if one is given, and returns { browser, close() }, where
-// browser.newPage() gives a page with the same part of puppeteer's Page in every engine:
+// 'firefox' or 'webkit'. launchBrowser(options) starts it and returns
+// { browser, close() }, where browser.newPage() gives a page with the same part of puppeteer's Page in every engine:
 // setViewport, goto, evaluate, $eval, $$eval, click, focus, keyboard (type, press, down,
 // up, sendCharacter), waitForSelector, waitForFunction, screenshot, addScriptTag,
 // on('pageerror' | 'console') and close. Everything else is Chromium's alone, and a test
-// that uses it runs only there. docs/web-testing.md says how each engine is driven.
+// that uses it runs only there. Options: colorScheme, 'light' or 'dark', in every
+// engine; fontSize, the default font size in pixels, and storage: false, localStorage
+// refused (Chromium alone). docs/web-testing.md says how each engine is driven.
 export const engine = process.env.MAGE_POWER_ENGINE ?? 'chromium';
 const launchers = { chromium: launchChromium, firefox: launchFirefox, webkit: launchWebKit };
 // How each engine names itself in navigator.userAgent: every page that openPage opens
@@ -66,10 +67,16 @@ export async function openPage(browser, url = pageUrl, viewport = { width: 1024,
 }
 
 // Opens the console view and waits for the first menu; from then on the page has
-// terminalText() below.
+// terminalText() below, and window.mageConsoleTestHook.terminal, the terminal: the
+// page's address takes the test-hook parameter that asks for it.
 export async function openConsole(page) {
+  await page.evaluate(() => {
+    const address = new URL(window.location.href);
+    address.searchParams.set('test-hook', '');
+    window.history.replaceState(window.history.state, '', address);
+  });
   await page.click('#open-console');
-  await page.waitForFunction(() => window.mageConsole !== undefined, { timeout: 30000 });
+  await page.waitForFunction(() => window.mageConsoleTestHook !== undefined, { timeout: 30000 });
   await page.evaluate(`window.terminalText = ${terminalText}`);
   await waitForScreen(page, (screen) => screen.endsWith('Enter Number Choice:'));
 }
@@ -92,7 +99,7 @@ export async function waitForScreen(page, expected, timeout = 20000) {
 // The terminal's whole buffer as text: wrapped rows joined, each line without the
 // spaces at its end, and no empty lines after the last one.
 export function terminalText() {
-  const buffer = window.mageConsole.terminal.buffer.active;
+  const buffer = window.mageConsoleTestHook.terminal.buffer.active;
   const lines = [];
   for (let row = 0; row < buffer.length; ++row) {
     const line = buffer.getLine(row);

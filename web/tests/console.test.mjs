@@ -80,7 +80,7 @@ test('console: a key after the pause starts a new dialogue, without what was typ
   // after the 2 is still waiting in the page when the dialogue ends: the pause must
   // drop it.
   const line = `2${' '.repeat(5000)}1 5 5 5 5 5 5`;
-  await page.evaluate((text) => window.mageConsole.terminal.paste(text), line);
+  await page.evaluate((text) => window.mageConsoleTestHook.terminal.paste(text), line);
   await page.keyboard.press('Enter');
   const first = `${menu}${line}\n${nativeOutput(`${line}\n`).slice(menu.length)}${pause}`;
   await waitForScreen(page, first);

@@ -67,14 +67,17 @@ async function typeInto(id, text) {
 function shownState() {
   const text = (selector) => document.querySelector(selector).textContent;
   const figures = document.getElementById('figures');
+  // Results out of date stay in sight, greyed; they are not the results of the fields.
+  const stale = document.getElementById('summary').classList.contains('stale');
   const legend = [...document.querySelectorAll('#breakdown .legend li')].map(
     (item) => Number(item.querySelector('.figure').textContent));
   const bar = document.querySelector('#breakdown .bar');
   const segments = [...bar.children].map((segment) => segment.getBoundingClientRect().width);
   return {
-    figures: figures.checkVisibility()
+    figures: figures.checkVisibility() && !stale
       ? [text('#mage-power'), text('#base-power'), text('#army-power')] : null,
-    pictureShown: document.getElementById('breakdown').checkVisibility(),
+    pictureShown: document.getElementById('breakdown').checkVisibility() && !stale,
+    resultsInPlace: figures.checkVisibility({ visibilityProperty: true }),
     notes: ['gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'].map(
       (id) => document.getElementById(`${id}-note`).textContent),
     invalid: [...document.querySelectorAll('#calculator input')].map(
@@ -92,14 +95,15 @@ for (const [name, entries] of rows) {
     const shown = await page.evaluate(shownState);
 
     const holdsNumber = entries.map(consoleReadsNumber);
-    assert.deepEqual(shown.notes, holdsNumber.map((number) => (number ? '' : 'No number')));
+    assert.deepEqual(shown.notes.map((note) => note === 'No number'), holdsNumber.map((number) => !number));
     assert.deepEqual(shown.invalid, holdsNumber.map((number) => !number));
 
     const expected = consoleFigures(entries);
     assert.deepEqual(shown.figures, expected);
     assert.equal(shown.pictureShown, expected !== null);
     if (expected === null) {
-      assert.match(shown.status, /all six fields hold a number/);
+      assert.match(shown.status, /out of date until all six fields hold a number/);
+      assert.ok(shown.resultsInPlace);
       return;
     }
     // Results announced: the status carries the three figures.
@@ -147,4 +151,100 @@ test('form: the picture marks wrapped figures and leaves those below zero out of
     'Acres 2000', 'Forts 19360', 'Spell Level 0', 'Barriers 0', 'Allies 0',
     'Army -21350 below zero, not drawn']);
   assert.equal(await page.$$eval('#breakdown .bar > *', (segments) => segments.length), 2);
+});
+
+// Text that is more than white space and one number: the field keeps the console's
+// reading and says, in its description, what was read and what was not; the results
+// say that they use the number read. [text, the note beside the field].
+const partlyRead = [
+  ['1,000,000', 'read as 1; ",000,000" is not part of the number'],
+  ['5k', 'read as 5; "k" is not part of the number'],
+  ['1e5', 'read as 1; "e5" is not part of the number'],
+  ['100 000', 'read as 100; " 000" is not part of the number'],
+  ['3.7', 'read as 3; ".7" is not part of the number'],
+  ['12abc', 'read as 12; "abc" is not part of the number'],
+  [' - 8 x ', 'read as -8; " x" is not part of the number'],
+  ['12\uff13\u00e9', 'read as 12; "\uff13\u00e9" is not part of the number'],
+  ['7\u{1f600}1', 'read as 7; "\u{1f600}1" is not part of the number'],
+  [`4${'x'.repeat(30)}`, `read as 4; "${'x'.repeat(20)}…" is not part of the number`],
+  ['  42\t ', ''],
+  ['+9', ''],
+  ['', 'No number'],
+  ['-', 'No number'],
+  ['   ', 'No number'],
+  ['k5', 'No number'],
+  ['\u00e95', 'No number'],
+];
+
+for (const [index, [text, note]] of partlyRead.entries()) {
+  // Each field in turn, the others holding plain numbers.
+  const field = index % fieldIds.length;
+  test(`form: ${JSON.stringify(text)} in ${fieldIds[field]} is noted as ${JSON.stringify(note)}`, async () => {
+    const entries = ['100000', '1', '1', '1', '1', '1'];
+    entries[field] = text;
+    for (const [at, entry] of entries.entries()) await typeInto(fieldIds[at], entry);
+    const shown = await page.evaluate((id) => {
+      const input = document.getElementById(id);
+      const described = document.getElementById(input.getAttribute('aria-describedby'));
+      return {
+        note: described.textContent,
+        noteShown: described.checkVisibility(),
+        state: document.getElementById('summary-state').textContent,
+        marked: document.getElementById('summary').classList.contains('partly-read'),
+      };
+    }, fieldIds[field]);
+    assert.equal(shown.note, note);
+    assert.equal(shown.noteShown, true);
+    const read = /^read as (-?\d+)/.exec(note);
+    assert.equal(shown.marked, read !== null);
+    if (read !== null) {
+      const label = await page.$eval(`label[for=${fieldIds[field]}]`, (label) => label.textContent);
+      assert.match(shown.state, new RegExp(`${label} read as ${read[1]}`));
+      // The figures are those of the number read.
+      entries[field] = read[1];
+    }
+    assert.deepEqual((await page.evaluate(shownState)).figures, consoleFigures(entries));
+  });
+}
+
+test('form: Enter moves on and selects the next field, so that typing replaces it', async () => {
+  await page.click('#gamepower', { clickCount: 3 });
+  await page.keyboard.type('200000');
+  for (const text of ['3', '4', '5', '6', '7']) {
+    await page.keyboard.press('Enter');
+    await page.keyboard.type(text);
+  }
+  assert.deepEqual(await page.$$eval('#calculator input', (inputs) => inputs.map((input) => input.value)),
+    ['200000', '3', '4', '5', '6', '7']);
+  assert.deepEqual((await page.evaluate(shownState)).figures,
+    consoleFigures(['200000', '3', '4', '5', '6', '7']));
+});
+
+test('form: the picture holds each count\'s share under its own name, in its own colour', async () => {
+  // A different count of each, so that any two shares differ.
+  const entries = ['1000000', '2', '3', '5', '7', '11'];
+  for (const [index, text] of entries.entries()) await typeInto(fieldIds[index], text);
+  const shown = await page.$$eval('#breakdown .legend li', (items) => items.map((item) => {
+    const part = item.querySelector('.swatch').classList[1];
+    const segment = document.querySelector(`#breakdown .bar .${part}`);
+    return {
+      name: item.children[1].textContent,
+      figure: Number(item.querySelector('.figure').textContent),
+      width: segment.getBoundingClientRect().width,
+      barWidth: segment.parentElement.clientWidth,
+    };
+  }));
+  // A count's share is the base power that the console gives for that count alone.
+  const alone = (index) => {
+    const only = ['0', '0', '0', '0', '0', '0'];
+    only[index] = entries[index];
+    return Number(consoleFigures(only)[1]);
+  };
+  const shares = { Forts: alone(1), Allies: alone(2), Barriers: alone(3), Acres: alone(4), 'Spell Level': alone(5) };
+  const army = Number(consoleFigures(entries)[2]);
+  assert.deepEqual(Object.fromEntries(shown.map(({ name, figure }) => [name, figure])), { ...shares, Army: army });
+  const drawn = shown.reduce((sum, { figure }) => sum + figure, 0);
+  for (const { name, figure, width, barWidth } of shown) {
+    assert.ok(Math.abs(width - (barWidth * figure) / drawn) < 1, `${name}: ${width} of ${barWidth} pixels`);
+  }
 });

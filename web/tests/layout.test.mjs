@@ -1,28 +1,38 @@
-// For every player: a phone-sized and a desktop screen with nothing cut off and no
-// sideways scrolling, the keyboard alone, and no violations that axe-core finds.
-// Screenshots of each size go to the test's artefacts.
+// For every player: phones, a tablet and a desktop screen, light and dark, with nothing
+// cut off and no sideways scrolling; the results in sight beside every field on a phone,
+// also with the on-screen keyboard up; nothing moving when a field is retyped; the
+// keyboard alone; and no violations that axe-core finds, contrast included, in either
+// colour scheme. Screenshots of each size go to the test's artefacts.
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { artifacts, launchBrowser, openConsole, openPage, waitForScreen } from './browser.mjs';
+import { artifacts, engine, launchBrowser, openConsole, openPage, pageUrl, waitForScreen } from './browser.mjs';
 
 const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const fieldIds = ['gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'];
+const phone = { isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
 const sizes = [
-  ['phone', { width: 375, height: 667, isMobile: true, hasTouch: true, deviceScaleFactor: 2 }],
+  ['small-phone', { width: 320, height: 568, ...phone }],
+  ['phone', { width: 375, height: 667, ...phone }],
+  ['tablet', { width: 768, height: 1024, ...phone }],
   ['desktop', { width: 1366, height: 768 }],
 ];
+const schemes = ['light', 'dark'];
+// The page with the entries it starts with, not those last typed in this browser.
+const defaultsUrl = `${pageUrl}#gamepower=100000&forts=1&ally=1&barrier=1&acres=1&spell=1`;
 // The longest figures there are, and a field that holds no number.
 const widest = Array(6).fill('-2147483648');
 
+const browsers = {};
 let browser;
 before(async () => {
-  browser = await launchBrowser();
+  for (const scheme of schemes) browsers[scheme] = await launchBrowser({ colorScheme: scheme });
+  browser = browsers.light;
   mkdirSync(artifacts, { recursive: true });
 });
-after(async () => browser?.close());
+after(async () => Promise.all(Object.values(browsers).map((opened) => opened.close())));
 
 async function fill(page, entries) {
   for (const [index, text] of entries.entries()) {
@@ -69,14 +79,20 @@ function visibility() {
   };
 }
 
-for (const [size, viewport] of sizes) {
-  test(`layout: ${size}, ${viewport.width}x${viewport.height}`, async () => {
-    const { page, errors } = await openPage(browser.browser, undefined, viewport);
+for (const [size, viewport] of sizes) for (const scheme of schemes) {
+  test(`layout: ${size}, ${viewport.width}x${viewport.height}, ${scheme}`, async () => {
+    const { page, errors } = await openPage(browsers[scheme].browser, undefined, viewport);
+    // The page's own background follows the scheme: light text on dark, or the reverse.
+    const lightness = await page.evaluate(() => ['color', 'backgroundColor'].map((property) => {
+      const [red, green, blue] = getComputedStyle(document.documentElement)[property].match(/\d+/g).map(Number);
+      return (red + green + blue) / 3 / 255;
+    }));
+    assert.deepEqual(lightness.map((value) => value > 0.5), scheme === 'dark' ? [true, false] : [false, true]);
     await fill(page, widest);
     assert.deepEqual(await page.evaluate(cutOff), []);
     assert.deepEqual(await page.evaluate(visibility),
       { fields: Array(6).fill(true), results: Array(4).fill(true) });
-    await page.screenshot({ path: join(artifacts, `${size}-form.png`), fullPage: true });
+    await page.screenshot({ path: join(artifacts, `${size}-${scheme}-form.png`), fullPage: true });
 
     await fill(page, ['100000', 'x', '1', '1', '1', '1']);
     assert.deepEqual(await page.evaluate(cutOff), []);
@@ -87,37 +103,25 @@ for (const [size, viewport] of sizes) {
     await waitForScreen(page, (screen) => screen.endsWith('Enter Number Choice:') &&
       screen.includes('Army Power ='));
     assert.deepEqual(await page.evaluate(cutOff), []);
-    await page.screenshot({ path: join(artifacts, `${size}-console.png`), fullPage: true });
+    await page.screenshot({ path: join(artifacts, `${size}-${scheme}-console.png`), fullPage: true });
     assert.deepEqual(errors, []);
     await page.close();
   });
 }
 
-// The colour scheme that launchBrowser is asked for is the one that the page's media
-// queries see, in each engine.
-for (const colorScheme of ['dark', 'light']) {
-  test(`engine: launched for a ${colorScheme} colour scheme, the page prefers it`, async () => {
-    const schemed = await launchBrowser({ colorScheme });
-    try {
-      const { page } = await openPage(schemed.browser);
-      assert.equal(await page.evaluate(() => window.matchMedia('(prefers-color-scheme: dark)').matches),
-        colorScheme === 'dark');
-      await page.close();
-    } finally {
-      await schemed.close();
-    }
-  });
-}
-
 test('keyboard: Tab goes through the fields in order to the console, Enter moves on and opens it', async () => {
-  const { page } = await openPage(browser.browser);
+  const { page } = await openPage(browser.browser, defaultsUrl);
   const focused = () => page.evaluate(() => document.activeElement.id);
   const order = [];
-  for (let i = 0; i < 7; ++i) {
+  for (let i = 0; i < 9; ++i) {
     await page.keyboard.press('Tab');
     order.push(await focused());
   }
-  assert.deepEqual(order, [...fieldIds, 'open-console']);
+  assert.deepEqual(order, [...fieldIds, 'copy-results', 'share-link', 'open-console']);
+  // A phone's number keypad, with a minus sign where it has one (not on an iPhone, where
+  // the page keeps the full keyboard), and its Enter key saying that it moves on.
+  assert.deepEqual(await page.$$eval('#calculator input', (inputs) => inputs.map((input) =>
+    `${input.inputMode} ${input.enterKeyHint}`)), [...Array(5).fill('numeric next'), 'numeric done']);
 
   await page.click('#gamepower', { clickCount: 3 });
   await page.keyboard.type('5');
@@ -127,18 +131,21 @@ test('keyboard: Tab goes through the fields in order to the console, Enter moves
 
   await page.focus('#open-console');
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => window.mageConsole !== undefined);
+  await page.waitForSelector('#terminal .xterm');
   await page.waitForFunction(() => document.getElementById('terminal').contains(document.activeElement));
   await page.close();
 });
 
-test('accessibility: axe-core finds no violations, with results, without them, and with the console', async () => {
-  const { page } = await openPage(browser.browser);
+for (const scheme of schemes) {
+test(`accessibility: axe-core finds no violations, ${scheme}, with results, partly read, out of date, and with the console`, async () => {
+  const { page } = await openPage(browsers[scheme].browser);
   const violations = async () => {
     await page.addScriptTag({ path: axeScript });
     const found = await page.evaluate(async () => (await window.axe.run()).violations);
     return found.map(({ id, nodes }) => `${id}: ${nodes.map((node) => node.target).join(', ')}`);
   };
+  assert.deepEqual(await violations(), []);
+  await fill(page, ['100000', '5k', '1', '1', '1', '1']);
   assert.deepEqual(await violations(), []);
   await fill(page, ['100000', '', '1', '1', '1', '1']);
   assert.deepEqual(await violations(), []);
@@ -146,3 +153,118 @@ test('accessibility: axe-core finds no violations, with results, without them, a
   assert.deepEqual(await violations(), []);
   await page.close();
 });
+}
+
+// Whether the three figures and the focused field are all in sight, not covered by
+// anything: what is wrong, by name.
+function outOfSight() {
+  const problems = [];
+  const wanted = [...document.querySelectorAll('#figures output'), document.activeElement];
+  for (const element of wanted) {
+    const box = element.getBoundingClientRect();
+    // A field's edge may fall a fraction of a pixel past the screen's.
+    if (box.top < -0.5 || box.bottom > innerHeight + 0.5 || box.left < 0 || box.right > innerWidth) {
+      problems.push(`${element.id}: ${box.top} to ${box.bottom} of ${innerHeight}`);
+      continue;
+    }
+    // What is on top at the element's two ends.
+    for (const x of [box.left + 2, box.right - 2]) {
+      const top = document.elementFromPoint(x, (box.top + box.bottom) / 2);
+      if (!element.contains(top)) problems.push(`${element.id} is covered by ${top?.id || top?.tagName}`);
+    }
+  }
+  return problems;
+}
+
+// A keyboard up on a 375x667 phone leaves the top 60% of the screen.
+const phones = [
+  ['small-phone', { width: 320, height: 568, ...phone }],
+  ['phone', { width: 375, height: 667, ...phone }],
+  ['phone with the keyboard up', { width: 375, height: 400, ...phone }],
+];
+for (const [size, viewport] of phones) {
+  test(`layout: ${size}, ${viewport.width}x${viewport.height}, the results in sight beside each field`, async () => {
+    const { page } = await openPage(browser.browser, undefined, viewport);
+    await fill(page, widest);
+    await page.evaluate(() => window.scrollTo(0, 0));
+    for (const id of [...fieldIds, ...fieldIds.slice().reverse()]) {
+      await page.focus(`#${id}`);
+      assert.deepEqual(await page.evaluate(outOfSight), [], id);
+    }
+    // As a player goes: Enter from field to field.
+    await page.focus('#gamepower');
+    for (const id of fieldIds.slice(1)) {
+      await page.keyboard.press('Enter');
+      assert.deepEqual(await page.evaluate(outOfSight), [], id);
+    }
+    await page.close();
+  });
+}
+
+// Where the fields, the results and what follows them are, to the pixel: on the page,
+// or on the screen for the bar that a phone's screen keeps in place.
+function places() {
+  const fixed = getComputedStyle(document.getElementById('summary')).position === 'fixed';
+  return [...document.querySelectorAll('input, .note, #figures div, #breakdown, .actions, #open-console')]
+    .map((element) => {
+      const box = element.getBoundingClientRect();
+      const top = box.top + (fixed && element.closest('#summary') ? 0 : scrollY);
+      return `${element.id || element.className}: ${box.left},${top} ${box.width}x${box.height}`;
+    });
+}
+
+for (const [size, viewport] of sizes) {
+  test(`layout: ${size}, nothing moves when a field is emptied or holds no number`, async () => {
+    const { page } = await openPage(browser.browser, undefined, viewport);
+    await fill(page, ['100000', '1', '1', '1', '1', '1']);
+    const before = await page.evaluate(places);
+    for (const [index, text] of ['', '-', 'x'].entries()) {
+      const id = fieldIds[index * 2 + 1];
+      // Not under the bar of figures that a phone's screen keeps at its top.
+      await page.evaluate(() => window.scrollTo(0, 0));
+      await page.click(`#${id}`, { clickCount: 3 });
+      await page.keyboard.press('Backspace');
+      if (text !== '') await page.keyboard.type(text);
+      assert.deepEqual(await page.evaluate(places), before, `${id} holding ${JSON.stringify(text)}`);
+      // The last results stay in sight, marked out of date.
+      assert.deepEqual(await page.$$eval('#figures output', (outputs) => outputs.map((output) =>
+        output.checkVisibility({ visibilityProperty: true }) && output.textContent)), ['100000', '35320', '64680']);
+      assert.equal(await page.$eval('#summary', (summary) => summary.classList.contains('stale')), true);
+      await page.keyboard.press('Backspace');
+      await page.keyboard.type('1');
+    }
+    await page.close();
+  });
+}
+
+// Large text: with the browser's default font size doubled, the page grows with it, and
+// still fits a phone's width with the results beside every field. Chromium alone: the
+// default font size is set in its profile.
+test('layout: large text, 375x667 and 375x400, grows the page and keeps the results in sight',
+  { skip: engine !== 'chromium' && 'the default font size is set in a Chromium profile' }, async () => {
+    const large = await launchBrowser({ fontSize: 32 });
+    try {
+      for (const viewport of [{ width: 375, height: 667, ...phone }, { width: 375, height: 400, ...phone }]) {
+        const { page, errors } = await openPage(large.browser, undefined, viewport);
+        await fill(page, widest);
+        assert.deepEqual(await page.evaluate(() => ['html', 'h1', 'input', '#figures dt'].map((selector) =>
+          parseFloat(getComputedStyle(document.querySelector(selector)).fontSize))), [32, 56, 32, 24]);
+        assert.deepEqual(await page.evaluate(cutOff), []);
+        // Each result's name on one line, too.
+        assert.deepEqual(await page.$$eval('#figures dt', (names) => names.map((name) => {
+          const range = document.createRange();
+          range.selectNodeContents(name);
+          return range.getClientRects().length;
+        })), [1, 1, 1]);
+        for (const id of fieldIds) {
+          await page.focus(`#${id}`);
+          assert.deepEqual(await page.evaluate(outOfSight), [], `${viewport.height}: ${id}`);
+        }
+        await page.screenshot({ path: join(artifacts, `large-text-${viewport.height}.png`) });
+        assert.deepEqual(errors, []);
+        await page.close();
+      }
+    } finally {
+      await large.close();
+    }
+  });
