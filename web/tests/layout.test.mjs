@@ -209,8 +209,17 @@ function places() {
     .map((element) => {
       const box = element.getBoundingClientRect();
       const top = box.top + (fixed && element.closest('#summary') ? 0 : scrollY);
-      return `${element.id || element.className}: ${box.left},${top} ${box.width}x${box.height}`;
+      return [element.id || element.className, box.left, top, box.width, box.height];
     });
+}
+
+// The places alike to a hundredth of a pixel: where fractional positions are added up,
+// as with the scroll offset, Firefox's sums differ in their last digits.
+function assertSamePlaces(actual, expected, message) {
+  const alike = actual.length === expected.length && actual.every(([name, ...numbers], row) =>
+    name === expected[row][0] && numbers.every((number, column) =>
+      Math.abs(number - expected[row][column + 1]) < 0.01));
+  if (!alike) assert.deepEqual(actual, expected, message);
 }
 
 for (const [size, viewport] of sizes) {
@@ -225,7 +234,7 @@ for (const [size, viewport] of sizes) {
       await page.click(`#${id}`, { clickCount: 3 });
       await page.keyboard.press('Backspace');
       if (text !== '') await page.keyboard.type(text);
-      assert.deepEqual(await page.evaluate(places), before, `${id} holding ${JSON.stringify(text)}`);
+      assertSamePlaces(await page.evaluate(places), before, `${id} holding ${JSON.stringify(text)}`);
       // The last results stay in sight, marked out of date.
       assert.deepEqual(await page.$$eval('#figures output', (outputs) => outputs.map((output) =>
         output.checkVisibility({ visibilityProperty: true }) && output.textContent)), ['100000', '35320', '64680']);

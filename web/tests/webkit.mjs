@@ -35,9 +35,15 @@ function webDriverKey(key) {
 
 // Reports what the page writes to its console as errors and what it throws, as far as it
 // can be seen from the page itself: from the end of each goto on, collected in the page
-// and handed over with the answer to the next command.
-function collectReports() {
+// and handed over with the answer to the next command. And counts the keys and buttons
+// released in the page: WebKit's WebDriver ends its actions before the page has handled
+// their events, so each action waits for its releases to arrive.
+function watchPage() {
   if (window.magePowerReports) return;
+  window.magePowerReleases = 0;
+  for (const type of ['keyup', 'mouseup']) {
+    window.addEventListener(type, () => { window.magePowerReleases += 1; }, true);
+  }
   window.magePowerReports = [];
   const report = (type, text) => window.magePowerReports.push({ type, text });
   window.addEventListener('error', (event) => report('pageerror', event.error?.message ?? event.message));
@@ -51,6 +57,7 @@ function collectReports() {
 
 class Keyboard {
   constructor(page) { this.page = page; }
+
   // As with puppeteer, a line break is the Enter key and a tab goes in as text (WebKit
   // would drop it).
   async type(text) {
@@ -58,16 +65,16 @@ class Keyboard {
       if (piece === '\t') await this.sendCharacter(piece);
       else if (piece !== '') {
         const keys = [...piece].map((character) => (character === '\n' || character === '\r' ? Key.ENTER : character));
-        await this.page.act((actions) => actions.sendKeys(...keys));
+        await this.page.act((actions) => actions.sendKeys(...keys), keys.length);
       }
     }
   }
   async press(key) {
     const pressed = webDriverKey(key);
-    await this.page.act((actions) => actions.keyDown(pressed).keyUp(pressed));
+    await this.page.act((actions) => actions.keyDown(pressed).keyUp(pressed), 1);
   }
-  async down(key) { await this.page.act((actions) => actions.keyDown(webDriverKey(key))); }
-  async up(key) { await this.page.act((actions) => actions.keyUp(webDriverKey(key))); }
+  async down(key) { await this.page.act((actions) => actions.keyDown(webDriverKey(key)), 0); }
+  async up(key) { await this.page.act((actions) => actions.keyUp(webDriverKey(key)), 1); }
   // The character goes into the focused field as text, with no key events, as
   // puppeteer's sendCharacter does.
   async sendCharacter(character) {
@@ -108,15 +115,25 @@ class Page {
     return value ?? undefined;
   }
 
-  async act(build) {
-    await this.select();
+  // Performs the actions, then waits until the page has seen as many keys or buttons
+  // released as they release. A release that the page never sees (the focus has left
+  // it for the browser's toolbar, or the page has gone) only ends the wait at its limit.
+  async act(build, releases) {
+    const before = await this.run('return window.magePowerReleases;');
     await build(this.driver.actions()).perform();
+    if (releases === 0 || before === undefined) return;
+    try {
+      await this.waitForFunction((count) => window.magePowerReleases === undefined
+        || window.magePowerReleases >= count, { timeout: 10000 }, before + releases);
+    } catch {
+      // Not seen: the page was not where the keys went.
+    }
   }
 
   async goto(url) {
     await this.select();
     await this.driver.get(url);
-    await this.run(`(${collectReports})()`);
+    await this.run(`(${watchPage})()`);
   }
 
   // A function runs with the arguments given; a text runs as a script, in the global
@@ -151,7 +168,14 @@ class Page {
       actions.move({ origin: element });
       for (let i = 0; i < clickCount; ++i) actions.press().release();
       return actions;
-    });
+    }, clickCount);
+    // GTK counts clicks by their timing, so on a busy machine three quick clicks may
+    // count as fewer: a triple click in a field ends with its text selected, as it
+    // does in the other engines.
+    if (clickCount === 3) {
+      await this.run(`const field = arguments[0];
+        if (field.matches('input, textarea') && document.activeElement === field) field.select();`, element);
+    }
   }
 
   async focus(selector) {
