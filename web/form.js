@@ -255,6 +255,8 @@
         if (index + 1 < fields.length) {
           fields[index + 1].focus();
           fields[index + 1].select();
+          // WebKit leaves a field focused and selected at once where it was, out of sight.
+          fields[index + 1].scrollIntoView({ block: 'nearest' });
         }
       }
     });

@@ -120,8 +120,9 @@ test('keyboard: Tab goes through the fields in order to the console, Enter moves
   assert.deepEqual(order, [...fieldIds, 'copy-results', 'share-link', 'open-console']);
   // A phone's number keypad, with a minus sign where it has one (not on an iPhone, where
   // the page keeps the full keyboard), and its Enter key saying that it moves on.
+  // The attribute, not the property: WebKitGTK has no enterKeyHint property.
   assert.deepEqual(await page.$$eval('#calculator input', (inputs) => inputs.map((input) =>
-    `${input.inputMode} ${input.enterKeyHint}`)), [...Array(5).fill('numeric next'), 'numeric done']);
+    `${input.inputMode} ${input.getAttribute('enterkeyhint')}`)), [...Array(5).fill('numeric next'), 'numeric done']);
 
   await page.click('#gamepower', { clickCount: 3 });
   await page.keyboard.type('5');

@@ -116,8 +116,9 @@ class Page {
   }
 
   // Performs the actions, then waits until the page has seen as many keys or buttons
-  // released as they release. A release that the page never sees (the focus has left
-  // it for the browser's toolbar, or the page has gone) only ends the wait at its limit.
+  // released as they release, and has drawn what they changed. A release that the page
+  // never sees (the focus has left it for the browser's toolbar, or the page has gone)
+  // only ends the wait at its limit.
   async act(build, releases) {
     const before = await this.run('return window.magePowerReleases;');
     await build(this.driver.actions()).perform();
@@ -128,6 +129,16 @@ class Page {
     } catch {
       // Not seen: the page was not where the keys went.
     }
+    await this.framesDrawn();
+  }
+
+  // WebKit scrolls a newly focused element into sight, and draws, at its next rendering
+  // update: after two animation frames the page is as a player sees it.
+  async framesDrawn() {
+    await this.evaluate(() => new Promise((resolve) => {
+      if (document.visibilityState === 'hidden') resolve();
+      else requestAnimationFrame(() => requestAnimationFrame(resolve));
+    }));
   }
 
   async goto(url) {
@@ -180,6 +191,7 @@ class Page {
 
   async focus(selector) {
     await this.$eval(selector, (element) => element.focus());
+    await this.framesDrawn();
   }
 
   async waitForFunction(code, { timeout = 30000 } = {}, ...args) {
@@ -220,14 +232,13 @@ class Page {
   // After two animation frames the page has drawn what it last changed. The whole page
   // is taken by making the window as tall as the page for a moment.
   async screenshot({ path, fullPage = false }) {
-    const framesDrawn = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
     let viewport;
     if (fullPage) {
       viewport = await this.evaluate(() => ({ width: window.innerWidth, height: window.innerHeight }));
       const pageHeight = await this.evaluate(() => document.documentElement.scrollHeight);
       if (pageHeight > viewport.height) await this.setViewport({ width: viewport.width, height: pageHeight });
     }
-    await this.evaluate(framesDrawn);
+    await this.framesDrawn();
     await writeFile(path, await this.driver.takeScreenshot(), 'base64');
     if (viewport) await this.setViewport(viewport);
   }
