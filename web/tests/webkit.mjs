@@ -39,13 +39,15 @@ function webDriverKey(key) {
 // released in the page: WebKit's WebDriver ends its actions before the page has handled
 // their events, so each action waits for its releases to arrive.
 function watchPage() {
-  if (window.magePowerReports) return;
-  window.magePowerReleases = 0;
+  // Under a symbol, not a name: the page's own globals stay what they are.
+  const key = Symbol.for('WebKit adapter');
+  if (window[key]) return;
+  const watched = { releases: 0, reports: [] };
+  window[key] = watched;
   for (const type of ['keyup', 'mouseup']) {
-    window.addEventListener(type, () => { window.magePowerReleases += 1; }, true);
+    window.addEventListener(type, () => { watched.releases += 1; }, true);
   }
-  window.magePowerReports = [];
-  const report = (type, text) => window.magePowerReports.push({ type, text });
+  const report = (type, text) => watched.reports.push({ type, text });
   window.addEventListener('error', (event) => report('pageerror', event.error?.message ?? event.message));
   window.addEventListener('unhandledrejection', (event) => report('pageerror', String(event.reason)));
   const consoleError = console.error.bind(console);
@@ -106,7 +108,7 @@ class Page {
     await this.select();
     const [value, reports] = await this.driver.executeScript(`return (async () => {
       const value = await (async () => { ${body} })();
-      return [value, window.magePowerReports?.splice(0) ?? []];
+      return [value, window[Symbol.for('WebKit adapter')]?.reports.splice(0) ?? []];
     })();`, ...args);
     for (const { type, text } of reports) {
       if (type === 'pageerror') this.listeners.pageerror.forEach((listener) => listener(new Error(text)));
@@ -120,12 +122,14 @@ class Page {
   // never sees (the focus has left it for the browser's toolbar, or the page has gone)
   // only ends the wait at its limit.
   async act(build, releases) {
-    const before = await this.run('return window.magePowerReleases;');
+    const before = await this.run("return window[Symbol.for('WebKit adapter')]?.releases;");
     await build(this.driver.actions()).perform();
     if (releases === 0 || before === undefined) return;
     try {
-      await this.waitForFunction((count) => window.magePowerReleases === undefined
-        || window.magePowerReleases >= count, { timeout: 10000 }, before + releases);
+      await this.waitForFunction((count) => {
+        const watched = window[Symbol.for('WebKit adapter')];
+        return watched === undefined || watched.releases >= count;
+      }, { timeout: 10000 }, before + releases);
     } catch {
       // Not seen: the page was not where the keys went.
     }
