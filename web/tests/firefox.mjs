@@ -6,10 +6,12 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-export async function launchFirefox({ colorScheme } = {}) {
+export async function launchFirefox({ colorScheme, fontSize } = {}) {
   const profile = await mkdtemp(join(tmpdir(), 'mage-power-firefox-'));
   const preferences = {};
   if (colorScheme) preferences['ui.systemUsesDarkTheme'] = colorScheme === 'dark' ? 1 : 0;
+  // The player's default font size, for text in Latin script.
+  if (fontSize) preferences['font.size.variable.x-western'] = fontSize;
   try {
     const browser = await puppeteer.launch({
       browser: 'firefox',
