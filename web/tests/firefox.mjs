@@ -6,12 +6,14 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-export async function launchFirefox({ colorScheme, fontSize } = {}) {
+export async function launchFirefox({ colorScheme, fontSize, storage = true } = {}) {
   const profile = await mkdtemp(join(tmpdir(), 'mage-power-firefox-'));
   const preferences = {};
   if (colorScheme) preferences['ui.systemUsesDarkTheme'] = colorScheme === 'dark' ? 1 : 0;
   // The player's default font size, for text in Latin script.
   if (fontSize) preferences['font.size.variable.x-western'] = fontSize;
+  // Site data refused, cookies and storage alike: a page's localStorage throws.
+  if (!storage) preferences['network.cookie.cookieBehavior'] = 2;
   try {
     const browser = await puppeteer.launch({
       browser: 'firefox',

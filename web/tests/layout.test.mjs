@@ -249,10 +249,10 @@ for (const [size, viewport] of sizes) {
 
 // Large text: with the browser's default font size doubled, the page grows with it, and
 // still fits a phone's width with the results beside every field. Not in WebKit: the
-// default font size is set in Chromium's profile and in Firefox's preferences, and the
-// MiniBrowser that WebKit's WebDriver starts takes no such setting.
+// default font size is set in Chromium's profile and in Firefox's preferences; no
+// setting was found that does so in the MiniBrowser that WebKit's WebDriver starts.
 test('layout: large text, 375x667 and 375x400, grows the page and keeps the results in sight',
-  { skip: engine === 'webkit' && 'the MiniBrowser takes no default font size' }, async () => {
+  { skip: engine === 'webkit' && 'no way found to set the default font size in the MiniBrowser' }, async () => {
     const large = await launchBrowser({ fontSize: 32 });
     try {
       for (const viewport of [{ width: 375, height: 667, ...phone }, { width: 375, height: 400, ...phone }]) {
