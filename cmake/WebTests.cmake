@@ -1,22 +1,28 @@
 # The web page: built with Emscripten from the same sources, in a build folder of its
-# own, and tested in Chromium through puppeteer-core (the npm packages of package.json)
-# against this build's mage-power.
+# own, and tested against this build's mage-power in three browser engines: Chromium and
+# Firefox ESR through puppeteer-core, WebKit through WebKitWebDriver and selenium-webdriver
+# in an Xvfb (the npm packages of package.json). docs/web-testing.md tells how.
 
 include(TestsNeed)
 
 set(MAGE_POWER_WEB_TESTS AUTO CACHE STRING
-    "Test the web page in Chromium: ON, OFF, or AUTO (when Emscripten, Chromium, Node and the npm packages are found)")
+    "Test the web page in Chromium, Firefox and WebKit: ON, OFF, or AUTO (when Emscripten, the browsers, Xvfb, Node and the npm packages are found)")
 set_property(CACHE MAGE_POWER_WEB_TESTS PROPERTY STRINGS AUTO ON OFF)
 
 function(mage_power_web_tests)
     find_program(EMCMAKE emcmake)
     find_program(CHROMIUM NAMES chromium chromium-browser)
+    find_program(FIREFOX NAMES firefox-esr firefox)
+    find_program(WEBKIT_DRIVER WebKitWebDriver)
+    find_program(XVFB Xvfb)
     find_program(NODE node)
     set(node_modules ${PROJECT_SOURCE_DIR}/node_modules)
-    if(NOT (EMCMAKE AND CHROMIUM AND NODE AND EXISTS ${node_modules}/puppeteer-core
+    if(NOT (EMCMAKE AND CHROMIUM AND FIREFOX AND WEBKIT_DRIVER AND XVFB AND NODE
+            AND EXISTS ${node_modules}/puppeteer-core AND EXISTS ${node_modules}/selenium-webdriver
             AND EXISTS ${node_modules}/axe-core AND EXISTS ${node_modules}/@xterm/xterm))
-        string(CONCAT web_tools "Emscripten, Chromium and Node (Debian packages emscripten, "
-            "chromium, nodejs and npm) and the npm packages of package.json (npm ci in "
+        string(CONCAT web_tools "Emscripten, Chromium, Firefox ESR, WebKitWebDriver, Xvfb and "
+            "Node (Debian packages emscripten, chromium, firefox-esr, webkit2gtk-driver, xvfb, "
+            "nodejs and npm) and the npm packages of package.json (npm ci in "
             "${PROJECT_SOURCE_DIR})")
         mage_power_tests_need(MAGE_POWER_WEB_TESTS web "${web_tools}")
         return()
@@ -44,12 +50,23 @@ function(mage_power_web_tests)
         MAGE_POWER_PROGRAM=$<TARGET_FILE:mage-power>
         MAGE_POWER_TRANSCRIPTS=$<TARGET_FILE:print_transcripts>
         MAGE_POWER_CHROMIUM=${CHROMIUM}
-        MAGE_POWER_VERSION=${PROJECT_VERSION}
-        MAGE_POWER_ARTIFACTS=${CMAKE_CURRENT_BINARY_DIR}/web-artifacts)
-    foreach(suite form link console layout offline terminal)
-        add_test(NAME web_${suite} COMMAND ${NODE} --test --test-reporter=tap
-                 ${PROJECT_SOURCE_DIR}/web/tests/${suite}.test.mjs)
-        set_tests_properties(web_${suite} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900)
+        MAGE_POWER_FIREFOX=${FIREFOX}
+        MAGE_POWER_WEBKIT_DRIVER=${WEBKIT_DRIVER}
+        MAGE_POWER_XVFB=${XVFB}
+        MAGE_POWER_VERSION=${PROJECT_VERSION})
+    # Each suite once in each engine; the offline suite needs what only Chromium offers
+    # (its network switched off, the page's requests and service worker seen).
+    set(suites_chromium form link console layout offline terminal)
+    set(suites_firefox form link console layout terminal)
+    set(suites_webkit form link console layout terminal)
+    foreach(engine chromium firefox webkit)
+        foreach(suite ${suites_${engine}})
+            set(name web_${suite}_${engine})
+            add_test(NAME ${name} COMMAND ${NODE} --test --test-reporter=tap
+                     ${PROJECT_SOURCE_DIR}/web/tests/${suite}.test.mjs)
+            set_tests_properties(${name} PROPERTIES TIMEOUT 900 ENVIRONMENT
+                "${environment};MAGE_POWER_ENGINE=${engine};MAGE_POWER_ARTIFACTS=${CMAKE_CURRENT_BINARY_DIR}/web-artifacts/${engine}")
+        endforeach()
     endforeach()
 endfunction()
 

@@ -81,11 +81,21 @@
   }
 
   // The address and this device keep the entries, so that the address reproduces them.
+  // WebKit, as in Safari, refuses more than 100 changes of the address in 10 seconds and
+  // throws: the address then catches up once it may change again.
+  let addressLater = null;
   function remember() {
     const entries = fields.map((field) => field.value);
-    const values = new URLSearchParams(fieldIds.map((id, index) => [id, entries[index]]));
-    history.replaceState(null, '', `#${values}`);
     store(entries);
+    const values = new URLSearchParams(fieldIds.map((id, index) => [id, entries[index]]));
+    try {
+      history.replaceState(null, '', `#${values}`);
+    } catch {
+      addressLater ??= setTimeout(() => {
+        addressLater = null;
+        remember();
+      }, 10000);
+    }
   }
 
   // The core's functions over its memory: text in, 32-bit integers out.
@@ -245,6 +255,8 @@
         if (index + 1 < fields.length) {
           fields[index + 1].focus();
           fields[index + 1].select();
+          // WebKit leaves a field focused and selected at once where it was, out of sight.
+          fields[index + 1].scrollIntoView({ block: 'nearest' });
         }
       }
     });

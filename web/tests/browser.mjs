@@ -5,6 +5,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launchChromium } from './chromium.mjs';
+import { launchFirefox } from './firefox.mjs';
+import { launchWebKit } from './webkit.mjs';
 
 function required(name) {
   const value = process.env[name];
@@ -12,13 +14,24 @@ function required(name) {
   return value;
 }
 
-// The engine that this run of a suite drives, named by MAGE_POWER_ENGINE. Each returns
-// { browser, close() }, where browser.newPage() gives a page with the part of
-// puppeteer's Page that the tests use. Options: colorScheme, 'light' or 'dark'; fontSize,
-// the default font size in pixels, and storage: false, localStorage refused (Chromium
-// alone).
+// The engine that this run of a suite drives, named by MAGE_POWER_ENGINE: 'chromium',
+// 'firefox' or 'webkit'. launchBrowser(options) starts it and returns
+// { browser, close() }, where browser.newPage() gives a page with the same part of puppeteer's Page in every engine:
+// setViewport, goto, evaluate, $eval, $$eval, click, focus, keyboard (type, press, down,
+// up, sendCharacter), waitForSelector, waitForFunction, screenshot, addScriptTag,
+// on('pageerror' | 'console') and close. Everything else is Chromium's alone, and a test
+// that uses it runs only there. Options: colorScheme, 'light' or 'dark', in every
+// engine; fontSize, the default font size in pixels, and storage: false, localStorage
+// refused, in Chromium and Firefox. docs/web-testing.md says how each engine is driven.
 export const engine = process.env.MAGE_POWER_ENGINE ?? 'chromium';
-const launchers = { chromium: launchChromium };
+const launchers = { chromium: launchChromium, firefox: launchFirefox, webkit: launchWebKit };
+// How each engine names itself in navigator.userAgent: every page that openPage opens
+// is checked against it, so that a suite never passes in another engine than its name's.
+export const userAgents = {
+  chromium: /^(?!.*Firefox).*Chrome\/\d/,
+  firefox: /^(?!.*Chrome).*Gecko\/\d.*Firefox\/\d/,
+  webkit: /^(?!.*(Chrome|Firefox)).*AppleWebKit\/\d.*Safari\/\d/,
+};
 export function launchBrowser(options = {}) {
   const launch = launchers[engine];
   if (!launch) throw new Error(`no such browser engine: ${engine}`);
@@ -47,6 +60,8 @@ export async function openPage(browser, url = pageUrl, viewport = { width: 1024,
   });
   await page.setViewport(viewport);
   await page.goto(url);
+  const userAgent = await page.evaluate(() => navigator.userAgent);
+  if (!userAgents[engine].test(userAgent)) throw new Error(`${engine} expected, found ${userAgent}`);
   await page.waitForSelector('#figures:not([hidden])', { timeout: 30000 });
   return { page, errors };
 }

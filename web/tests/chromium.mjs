@@ -34,8 +34,11 @@ export async function launchChromium({ colorScheme, fontSize, storage = true } =
   return {
     browser,
     async close() {
-      await browser.close();
-      await rm(profile, { recursive: true, force: true });
+      try {
+        await browser.close();
+      } finally {
+        await rm(profile, { recursive: true, force: true });
+      }
     },
   };
 }

@@ -58,7 +58,10 @@ function cutOff() {
     const box = element.getBoundingClientRect();
     const name = element.id || element.textContent.trim().slice(0, 30);
     if (box.left < 0 || box.right > width) problems.push(`${name}: ${box.left} to ${box.right}`);
-    if (element.scrollWidth > element.clientWidth + 1 && element.tagName !== 'INPUT') {
+    // An inline box has no scrolling area of its own: Chromium gives it no scroll width,
+    // Firefox that of its text, and its line box is what is checked above.
+    if (element.scrollWidth > element.clientWidth + 1 && element.tagName !== 'INPUT'
+        && getComputedStyle(element).display !== 'inline') {
       problems.push(`${name}: content ${element.scrollWidth}px in ${element.clientWidth}px`);
     }
   }
@@ -148,8 +151,9 @@ test('keyboard: Tab goes through the fields in order to the console, Enter moves
   assert.deepEqual(order, [...fieldIds, 'copy-results', 'share-link', 'open-console']);
   // A phone's number keypad, with a minus sign where it has one (not on an iPhone, where
   // the page keeps the full keyboard), and its Enter key saying that it moves on.
+  // The attribute, not the property: WebKitGTK has no enterKeyHint property.
   assert.deepEqual(await page.$$eval('#calculator input', (inputs) => inputs.map((input) =>
-    `${input.inputMode} ${input.enterKeyHint}`)), [...Array(5).fill('numeric next'), 'numeric done']);
+    `${input.inputMode} ${input.getAttribute('enterkeyhint')}`)), [...Array(5).fill('numeric next'), 'numeric done']);
 
   await page.click('#gamepower', { clickCount: 3 });
   await page.keyboard.type('5');
@@ -248,7 +252,7 @@ function places() {
     .map((element) => {
       const box = element.getBoundingClientRect();
       const top = box.top + (fixed && element.closest('#summary') ? 0 : scrollY);
-      return `${element.id || element.className}: ${box.left},${top} ${box.width}x${box.height}`;
+      return [element.id || element.className, box.left, top, box.width, box.height];
     });
 }
 
@@ -262,6 +266,15 @@ const longNotes = [
   ['spell', ` ${'\u{1f600}'.repeat(25)}`, false],
 ];
 
+// The places alike to a hundredth of a pixel: where fractional positions are added up,
+// as with the scroll offset, Firefox's sums differ in their last digits.
+function assertSamePlaces(actual, expected, message) {
+  const alike = actual.length === expected.length && actual.every(([name, ...numbers], row) =>
+    name === expected[row][0] && numbers.every((number, column) =>
+      Math.abs(number - expected[row][column + 1]) < 0.01));
+  if (!alike) assert.deepEqual(actual, expected, message);
+}
+
 for (const [size, viewport] of sizes) {
   test(`layout: ${size}, nothing moves when a field is emptied, holds no number or is read in part`, async () => {
     const { page } = await openPage(browser.browser, undefined, viewport);
@@ -274,7 +287,7 @@ for (const [size, viewport] of sizes) {
       await page.click(`#${id}`, { clickCount: 3 });
       await page.keyboard.press('Backspace');
       if (text !== '') await page.keyboard.type(text);
-      assert.deepEqual(await page.evaluate(places), before, `${id} holding ${JSON.stringify(text)}`);
+      assertSamePlaces(await page.evaluate(places), before, `${id} holding ${JSON.stringify(text)}`);
       // The last results stay in sight, marked out of date.
       assert.deepEqual(await page.$$eval('#figures output', (outputs) => outputs.map((output) =>
         output.checkVisibility({ visibilityProperty: true }) && output.textContent)), ['100000', '35320', '64680']);
@@ -290,7 +303,7 @@ for (const [size, viewport] of sizes) {
       await page.keyboard.press('End');
       for (const [typed, character] of Array.from(text).entries()) {
         await page.keyboard.type(character);
-        assert.deepEqual(await page.evaluate(places), before, `${id} after ${typed + 1} of ${JSON.stringify(text)}`);
+        assertSamePlaces(await page.evaluate(places), before, `${id} after ${typed + 1} of ${JSON.stringify(text)}`);
       }
       const note = await page.$eval(`#${id}-note`, (shown) =>
         ({ text: shown.textContent, whole: shown.scrollHeight <= shown.clientHeight }));
@@ -304,10 +317,11 @@ for (const [size, viewport] of sizes) {
 }
 
 // Large text: with the browser's default font size doubled, the page grows with it, and
-// still fits a phone's width with the results beside every field. Chromium alone: the
-// default font size is set in its profile.
+// still fits a phone's width with the results beside every field. Not in WebKit: the
+// default font size is set in Chromium's profile and in Firefox's preferences; no
+// setting was found that does so in the MiniBrowser that WebKit's WebDriver starts.
 test('layout: large text, 375x667 and 375x400, grows the page and keeps the results in sight',
-  { skip: engine !== 'chromium' && 'the default font size is set in a Chromium profile' }, async () => {
+  { skip: engine === 'webkit' && 'no way found to set the default font size in the MiniBrowser' }, async () => {
     const large = await launchBrowser({ fontSize: 32 });
     try {
       for (const viewport of [{ width: 375, height: 667, ...phone }, { width: 375, height: 400, ...phone }]) {

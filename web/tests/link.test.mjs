@@ -174,9 +174,11 @@ test('link: an address pasted over the open page fills the fields', async () => 
   assert.equal(await page.$eval('#summary', (summary) => summary.classList.contains('stale')), true);
 });
 
-// Chromium alone: there, refusing site data makes localStorage throw from the start.
+// Chromium and Firefox: there, refusing site data makes localStorage throw from the
+// start; no setting was found that does so in the MiniBrowser that WebKit's WebDriver
+// starts.
 test('link: where storage is refused from the start, the page opens, follows its link and keeps the address',
-  { skip: engine !== 'chromium' && 'site data is refused in a Chromium profile' }, async () => {
+  { skip: engine === 'webkit' && 'no way found to refuse site data in the MiniBrowser' }, async () => {
     const refusing = await launchBrowser({ storage: false });
     try {
       const { page: opened, errors } = await openPage(refusing.browser);

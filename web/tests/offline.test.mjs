@@ -3,14 +3,16 @@
 // scripts come only once the player opens the console. Served, it keeps its files with a
 // service worker: once visited, it opens and runs with the network off and the server
 // gone, and a new release replaces the old files. Chromium only: the network is turned
-// off, and requests watched, through Chromium's DevTools protocol.
+// off, and requests watched, through Chromium's DevTools protocol. Firefox's WebDriver
+// BiDi reports no file:// request, so the console's scripts seem never loaded there,
+// and WebKit's WebDriver reports none at all.
 import assert from 'node:assert/strict';
 import { readdir, readFile, stat } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { extname, join, normalize } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
-  launchBrowser, nativeOutput, openConsole, openPage, pageDir, pageUrl, waitForScreen,
+  engine, launchBrowser, nativeOutput, openConsole, openPage, pageDir, pageUrl, waitForScreen,
 } from './browser.mjs';
 
 const types = {
@@ -18,6 +20,8 @@ const types = {
   '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml', '.png': 'image/png',
 };
 const consoleFiles = ['console.js', 'xterm.js', 'xterm.css', 'addon-fit.js', 'dialogue.js'];
+
+if (engine !== 'chromium') throw new Error(`the offline suite runs in Chromium only, not in ${engine}`);
 
 // A static server of the page's folder on 127.0.0.1; `worker` may rewrite the service
 // worker it serves.
