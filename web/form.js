@@ -246,9 +246,24 @@
   document.getElementById('calculator').addEventListener('submit', (event) => {
     event.preventDefault();
   });
+  // A field reached from the keyboard (Tab, Enter) comes into sight with its label and
+  // its note, which says what was read: a browser scrolls only the field itself into
+  // view, and some (Firefox, WebKit) leave its note under the screen's bottom edge or
+  // the keyboard. Not a field pressed with the pointer: the page must not move under a
+  // finger or a mouse between the presses of a double or triple click.
+  function bringIntoSight(field) {
+    field.closest('.field').scrollIntoView({ block: 'nearest' });
+  }
+  let pressed = false;
   // Enter moves on to the next field, as it does at the console's prompts, and selects
   // its text so that what is typed next replaces it.
   fields.forEach((field, index) => {
+    field.addEventListener('pointerdown', () => { pressed = true; });
+    field.addEventListener('pointerup', () => { pressed = false; });
+    field.addEventListener('pointercancel', () => { pressed = false; });
+    field.addEventListener('focus', () => {
+      if (!pressed) bringIntoSight(field);
+    });
     field.addEventListener('keydown', (event) => {
       if (event.key === 'Enter') {
         event.preventDefault();
@@ -256,7 +271,7 @@
           fields[index + 1].focus();
           fields[index + 1].select();
           // WebKit leaves a field focused and selected at once where it was, out of sight.
-          fields[index + 1].scrollIntoView({ block: 'nearest' });
+          bringIntoSight(fields[index + 1]);
         }
       }
     });
