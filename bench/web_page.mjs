@@ -46,6 +46,19 @@ for (const [view, files] of Object.entries(views)) {
   }
   console.log(`  everything in the page's folder (${files.length} files): ${kib(raw)}, ${kib(packed)} gzip`);
 }
+{
+  // What the service worker keeps for use offline: the list it was built with.
+  const worker = readFileSync(join(pageDir, 'service-worker.js'), 'utf8');
+  const kept = JSON.parse(`[${/const files = \[([^\]]*)\]/.exec(worker)[1].replaceAll("'", '"')}]`);
+  let raw = 0;
+  let packed = 0;
+  for (const file of kept) {
+    const bytes = readFileSync(join(pageDir, file === './' ? 'index.html' : file));
+    raw += bytes.length;
+    packed += gzipSync(bytes, { level: 9 }).length;
+  }
+  console.log(`  kept by the service worker for use offline (${kept.length} addresses): ${kib(raw)}, ${kib(packed)} gzip`);
+}
 // Each program's WebAssembly travels inside its script as base64.
 for (const script of ['calculator.js', 'dialogue.js']) {
   const text = readFileSync(join(pageDir, script), 'latin1');
