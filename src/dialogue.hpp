@@ -2,9 +2,8 @@
 
 #include "stream_buffers.hpp"
 
-#include <string_view>
-
 #include <functional>
+#include <string_view>
 
 // The last byte that the player's terminal has echoed and handed over so far.
 using echo_function = std::function<char()>;
