@@ -1,27 +1,53 @@
 #include "command_line.hpp"
 
+#include "descriptors.hpp"
+#include "table.hpp"
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <span>
 #include <string_view>
 
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: mage-power [--help | --version]\n"
+    "Usage: mage-power [--csv | --help | --version]\n"
     "Asks for a mage's net power and the counts behind it (forts, allies, barriers,\n"
     "acres, spell level) and prints the base power and the army power, in a dialogue\n"
-    "on standard input and output. Without arguments it starts the dialogue; it takes\n"
-    "no other arguments.\n"
+    "on standard input and output. Without arguments it starts the dialogue.\n"
     "\n"
 #ifdef _WIN32
+    "  --csv       read a table of mages on standard input and write it on standard\n"
+    "              output with two more columns, base power and army power\n"
     "  --help, /?  show this text and exit\n"
     "  --version   show the version and exit\n"
-    "\n"
-    "More in README.md, beside mage-power.exe.\n";
 #else
+    "  --csv      read a table of mages on standard input and write it on standard\n"
+    "             output with two more columns, base power and army power\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n"
+#endif
     "\n"
+    "A table has a row per mage: comma- or tab-separated, with a header that names\n"
+    "its columns (name, net power, forts, allies, barriers, acres, spell level) or\n"
+    "without one, the six numbers first in that order. For example\n"
+    "\n"
+    "  name,net power,forts,allies,barriers,acres,spell level\n"
+    "  Ysolde,250000,3,2,4,60,5\n"
+    "\n"
+    "becomes\n"
+    "\n"
+    "  name,net power,forts,allies,barriers,acres,spell level,base power,army power\n"
+    "  Ysolde,250000,3,2,4,60,5,158920,91080\n"
+    "\n"
+    "Rows that cannot be computed keep their place with empty results and are named\n"
+    "on standard error. Exit status: 0 when every row was computed, 1 when one was\n"
+    "not, 2 for a header that lacks a column, or for an argument not understood.\n"
+    "\n"
+#ifdef _WIN32
+    "More in README.md, beside mage-power.exe.\n";
+#else
     "More in the manual page (man mage-power) and the README that comes with it.\n";
 #endif
 
@@ -47,6 +73,37 @@ int write_answer(std::string_view text)
     return 0;
 }
 
+// The table mode: standard input to standard output, reports on standard error.
+int compute_table_on_standard_streams()
+{
+    // The same bytes in and out on every system: the table's own line ends are kept,
+    // and a Ctrl-Z byte in a cell is a byte like any other.
+    set_binary_mode(0);
+    set_binary_mode(1);
+    const table_outcome outcome = compute_table(
+        [](char* into, std::size_t size) { return read_descriptor(0, into, size); },
+        [](const char* from, std::size_t size) { return write_descriptor(1, from, size); },
+        [](std::string_view line) {
+            static_cast<void>(std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()));
+        });
+    switch (outcome) {
+    case table_outcome::computed:
+        return 0;
+    case table_outcome::not_computed:
+        return 1;
+    case table_outcome::bad_header:
+        return 2;
+    case table_outcome::unreadable:
+        static_cast<void>(std::fprintf(stderr, "mage-power: cannot read standard input: %s\n",
+                                       std::strerror(errno)));
+        return 1;
+    case table_outcome::unwritable:
+        break;
+    }
+    static_cast<void>(std::fputs("mage-power: cannot write to standard output\n", stderr));
+    return 1;
+}
+
 } // namespace
 
 std::optional<int> answer_command_line(int argc, const char* const argv[])
@@ -55,12 +112,14 @@ std::optional<int> answer_command_line(int argc, const char* const argv[])
     if (arguments.size() <= 1)
         return std::nullopt;
     const std::string_view first = arguments[1];
-    // A lone --help or --version is answered; anything else, or anything more, is
-    // refused, naming the first argument that is not understood.
-    const bool known = asks_for_help(first) || first == "--version";
+    // A lone --csv, --help or --version is answered; anything else, or anything more,
+    // is refused, naming the first argument that is not understood.
+    const bool known = asks_for_help(first) || first == "--version" || first == "--csv";
     if (known && arguments.size() == 2) {
         if (asks_for_help(first))
             return write_answer(usage);
+        if (first == "--csv")
+            return compute_table_on_standard_streams();
         return write_answer("mage-power " MAGE_POWER_VERSION "\n");
     }
     const char* refused = known ? arguments[2] : arguments[1];

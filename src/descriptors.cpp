@@ -2,7 +2,13 @@
 
 #ifdef _WIN32
 
+#include <fcntl.h>
 #include <io.h>
+
+void set_binary_mode(int descriptor)
+{
+    static_cast<void>(::_setmode(descriptor, _O_BINARY));
+}
 
 // The runtime's text mode turns CR LF read into LF, and in a file or a pipe ends the
 // input at a Ctrl-Z byte. From a console the byte passes through: there the console
@@ -43,6 +49,8 @@ bool wait_until_ready(int descriptor, short events) noexcept
 }
 
 } // namespace
+
+void set_binary_mode(int /*descriptor*/) {}
 
 std::ptrdiff_t read_descriptor(int descriptor, char* into, std::size_t size)
 {

@@ -11,3 +11,8 @@
 // would fail with EAGAIN and end the input or stop the output for good.
 std::ptrdiff_t read_descriptor(int descriptor, char* into, std::size_t size);
 std::ptrdiff_t write_descriptor(int descriptor, const char* from, std::size_t size);
+
+// Leaves the descriptor's bytes as they are, where the platform's text mode would turn
+// CR LF into LF, LF into CR LF, and a Ctrl-Z byte into the end of the input (Windows);
+// elsewhere there is nothing to do.
+void set_binary_mode(int descriptor);

@@ -1,65 +1,42 @@
 #include "number_input.hpp"
 
+#include <istream>
 #include <ostream>
 #include <streambuf>
 
 namespace {
 
-using traits = std::istream::traits_type;
+// A stream buffer seen as a character source: its end of file is the source's end.
+struct buffer_source {
+    std::streambuf& buffer;
 
-// Exactly these six, whatever the locale says.
-constexpr bool is_space(traits::int_type c) noexcept
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-constexpr bool is_digit(traits::int_type c) noexcept
-{
-    return c >= '0' && c <= '9';
-}
-
-// Takes white space and returns the first other character, still unread, or eof.
-traits::int_type skip_space(std::streambuf& buf)
-{
-    traits::int_type c = buf.sgetc();
-    while (is_space(c)) {
-        c = buf.snextc();
+    int peek() const
+    {
+        return as_character(buffer.sgetc());
     }
-    return c;
-}
+    int advance() const
+    {
+        return as_character(buffer.snextc());
+    }
 
-// Takes one number from the buffer into `value`; returns the state the stream takes on.
-std::ios_base::iostate take_number(std::streambuf& buf, std::int32_t& value)
+    static int as_character(std::streambuf::int_type c) noexcept
+    {
+        using traits = std::streambuf::traits_type;
+        return traits::eq_int_type(c, traits::eof()) ? -1 : static_cast<int>(c);
+    }
+};
+
+std::ios_base::iostate state_after(number_outcome outcome) noexcept
 {
-    traits::int_type c = skip_space(buf);
-    bool negative = false;
-    if (c == '+' || c == '-') {
-        negative = c == '-';
-        buf.sbumpc();
-        c = skip_space(buf);
-    }
-    if (traits::eq_int_type(c, traits::eof())) {
-        return std::ios_base::eofbit | std::ios_base::failbit;
-    }
-    // A non-digit here stays unread; the white space and the sign before it are gone.
-    if (!is_digit(c)) {
+    switch (outcome) {
+    case number_outcome::read:
+        return std::ios_base::goodbit;
+    case number_outcome::no_digits:
         return std::ios_base::failbit;
+    case number_outcome::input_ended:
+        break;
     }
-
-    // Unsigned arithmetic wraps instead of overflowing: any number of digits is taken
-    // and only the value modulo 2^32 is kept.
-    std::uint32_t magnitude = 0;
-    do {
-        magnitude = magnitude * 10U + static_cast<std::uint32_t>(c - '0');
-        c = buf.snextc();
-    } while (is_digit(c));
-
-    // The character that ended the number stays for the next read. An end of input
-    // right after the digits is not recorded: the next read asks the input again.
-    const std::uint32_t bits = negative ? 0U - magnitude : magnitude;
-    // Since C++20 the conversion to signed keeps the low 32 bits as two's complement.
-    value = static_cast<std::int32_t>(bits);
-    return std::ios_base::goodbit;
+    return std::ios_base::eofbit | std::ios_base::failbit;
 }
 
 } // namespace
@@ -76,9 +53,10 @@ std::istream& read_number(std::istream& in, std::int32_t& value)
         tied->flush();
     }
 
-    std::ios_base::iostate outcome = std::ios_base::goodbit;
+    number_read got;
     try {
-        outcome = take_number(*in.rdbuf(), value);
+        buffer_source source{*in.rdbuf()};
+        got = scan_number(source);
     } catch (...) {
         // What the buffer throws, as a file buffer may when reading fails, leaves the
         // stream bad, as with the standard extractors; it reaches the caller only if the
@@ -92,8 +70,10 @@ std::istream& read_number(std::istream& in, std::int32_t& value)
         }
         return in;
     }
-    if (outcome != std::ios_base::goodbit) {
-        in.setstate(outcome);
+    if (got.outcome == number_outcome::read) {
+        value = got.value;
+    } else {
+        in.setstate(state_after(got.outcome));
     }
     return in;
 }

@@ -1,20 +1,9 @@
 #pragma once
 
+#include "transport.hpp"
+
 #include <array>
-#include <cstddef>
-#include <functional>
 #include <streambuf>
-
-// What the dialogue's streams read from and write to: standard input and output on a
-// console, the terminal on the page, a pipe in a test.
-
-// Reads up to `size` bytes into `into`: how many it read, 0 at the end of the input, or
-// a negative number with errno set on an error.
-using read_function = std::function<std::ptrdiff_t(char* into, std::size_t size)>;
-
-// Writes up to `size` bytes from `from`: how many it wrote, which may be fewer, or a
-// negative number with errno set on an error.
-using write_function = std::function<std::ptrdiff_t(const char* from, std::size_t size)>;
 
 // Input as it is handed over, a chunk at a time. An end of input is not remembered: each
 // time the buffer runs dry it asks again, so after digits ended by Ctrl-D a terminal is

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "transport.hpp"
+
+#include <functional>
+#include <string_view>
+
+// A table of mages, one row each, in and out: text with comma- or tab-separated cells
+// (RFC 4180 quoting), the six entries of each row read by the calculator's own number
+// reader, and every row written back as it came with two cells more, the base power and
+// the army power.
+//
+// - A byte order mark at the start is written back and not read as part of a cell.
+// - The separator is a tab when the first line that is not blank holds a tab (within its
+//   first MiB), else a comma. Lines end in LF or CR LF; the output's lines all end as
+//   the input's first line does, or in LF when the input holds no line end at all.
+// - The first row that is not blank is a header when one of its cells names a column
+//   (`name`, `net power`, `forts`, `allies`, `barriers`, `acres`, `spell level`, and the
+//   like: compared without case, spaces, `_` and `-`). Columns are then found by name in
+//   any order, and the header row gets the cells `base power` and `army power`. Without
+//   a header the first six cells of a row are the six entries in the console's order.
+//   Every other cell passes through untouched.
+// - A cell read only in part (`5k`) counts with what was read, and is reported. A row
+//   with an entry that holds no number, or that lacks one, keeps its place with both
+//   result cells empty, and is reported. Blank lines pass through.
+//
+// The table streams: a row at a time, with memory that does not grow with the table or
+// with the length of a row.
+
+enum class table_outcome {
+    computed,     // every row was computed
+    not_computed, // at least one row was not: its line was reported
+    bad_header,   // the header lacks one of the six columns, or names one twice: reported,
+                  // and nothing more read or written
+    unreadable,   // reading failed before the end: what came until then was written
+    unwritable,   // writing failed: nothing more was read
+};
+
+// Takes one line about the table (a row that was not computed or read in part, a bad
+// header), without its line end: "line 7, forts: "abc" holds no number".
+using report_function = std::function<void(std::string_view line)>;
+
+// Reads the table through `read` to its end, writes it through `write` with the results,
+// and reports each row worth a word through `report`.
+table_outcome compute_table(const read_function& read, const write_function& write,
+                            const report_function& report);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+// What moves the program's bytes: standard input and output on a console, the terminal
+// on the page, a pipe in a test. The dialogue's stream buffers and the table reader take
+// these, so that each runs the same over all of them.
+
+// Reads up to `size` bytes into `into`: how many it read, 0 at the end of the input, or
+// a negative number with errno set on an error.
+using read_function = std::function<std::ptrdiff_t(char* into, std::size_t size)>;
+
+// Writes up to `size` bytes from `from`: how many it wrote, which may be fewer, or a
+// negative number with errno set on an error.
+using write_function = std::function<std::ptrdiff_t(const char* from, std::size_t size)>;
