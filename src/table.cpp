@@ -134,12 +134,27 @@ struct cell_text {
     }
 };
 
-std::string decimal(std::int32_t value)
-{
-    std::array<char, 12> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-    return {digits.data(), end};
-}
+// A cell's text read in place, in the buffer, as far as it surely is text: up to the end
+// of what is buffered or to a byte that may end it, quote it or start a CR LF.
+struct in_place_source {
+    const char* at;
+    const char* end;
+    char separator;
+
+    int peek() const noexcept
+    {
+        if (at == end) {
+            return -1;
+        }
+        const char c = *at;
+        return c == separator || c == '\n' || c == '\r' || c == '"' ? -1 : static_cast<unsigned char>(c);
+    }
+    int advance() noexcept
+    {
+        ++at;
+        return peek();
+    }
+};
 
 // One pass over a table: its bytes in, the same bytes with the results out.
 class table_pass {
@@ -148,7 +163,7 @@ public:
         : read_{read}, write_{write}, report_{report}
     {
         input_.resize(chunk_size);
-        output_.reserve(chunk_size);
+        output_.resize(chunk_size);
     }
 
     table_outcome run();
@@ -168,9 +183,11 @@ private:
     bool fill(std::size_t wanted);
     bool read_more();
     char find_separator();
+    bool ends_cell(const char* at) const noexcept;
 
     // The output.
     void put(std::string_view bytes);
+    void put(std::int32_t value);
     void pay_owed();
     void skip_unowed(std::size_t count)
     {
@@ -179,6 +196,7 @@ private:
         owed_ = position_;
     }
     bool flush();
+    bool write_all(const char* bytes, std::size_t size);
     // Ends an output row: the line end that the input's first line chose.
     void end_row() { put(line_end_.empty() ? std::string_view{"\n"} : std::string_view{line_end_}); }
     // A line end was met: the first one sets the output's.
@@ -208,6 +226,7 @@ private:
     bool read_failed_ = false;
 
     std::vector<char> output_;
+    std::size_t output_used_ = 0;
     bool write_failed_ = false;
 
     char separator_ = ',';
@@ -385,10 +404,28 @@ void table_pass::put(std::string_view bytes)
     if (write_failed_) {
         return;
     }
-    if (output_.size() + bytes.size() > output_.capacity() && !flush()) {
+    if (bytes.size() > output_.size() - output_used_) {
+        if (!flush()) {
+            return;
+        }
+        // More than the buffer holds goes out as it is.
+        if (bytes.size() > output_.size()) {
+            write_all(bytes.data(), bytes.size());
+            return;
+        }
+    }
+    std::memcpy(output_.data() + output_used_, bytes.data(), bytes.size());
+    output_used_ += bytes.size();
+}
+
+void table_pass::put(std::int32_t value)
+{
+    constexpr std::size_t longest = 11; // -2147483648
+    if (output_.size() - output_used_ < longest && !flush()) {
         return;
     }
-    output_.insert(output_.end(), bytes.begin(), bytes.end());
+    char* const at = output_.data() + output_used_;
+    output_used_ = static_cast<std::size_t>(std::to_chars(at, at + longest, value).ptr - output_.data());
 }
 
 void table_pass::pay_owed()
@@ -401,8 +438,14 @@ void table_pass::pay_owed()
 
 bool table_pass::flush()
 {
-    const char* next = output_.data();
-    const char* const end = next + output_.size();
+    const bool written = write_all(output_.data(), output_used_);
+    output_used_ = 0;
+    return written;
+}
+
+bool table_pass::write_all(const char* next, std::size_t size)
+{
+    const char* const end = next + size;
     while (!write_failed_ && next < end) {
         const std::ptrdiff_t written = write_(next, static_cast<std::size_t>(end - next));
         if (written < 0 && errno == EINTR) {
@@ -414,8 +457,19 @@ bool table_pass::flush()
         }
         next += written;
     }
-    output_.clear();
     return !write_failed_;
+}
+
+// Whether a cell read in place up to `at` ends there: at its separator, at a line end,
+// or at the end of the input. Otherwise (the buffer ends, a quote inside the text, a
+// carriage return that may not end the line) the cell is read again by `cell_source`.
+bool table_pass::ends_cell(const char* at) const noexcept
+{
+    const char* const end = input_.data() + end_;
+    if (at == end) {
+        return input_over_;
+    }
+    return *at == separator_ || *at == '\n' || (*at == '\r' && at + 1 < end && at[1] == '\n');
 }
 
 void table_pass::read_row(row& into, bool first)
@@ -425,37 +479,63 @@ void table_pass::read_row(row& into, bool first)
         const int entry =
             column < entry_of_column_.size() ? entry_of_column_[column] : no_entry;
         // The first row may be a header: each of its cells is read both ways.
-        const bool keep_text = entry != no_entry || first;
         cell_text text;
         text.fold = first;
-        cell_source cell{*this, keep_text ? &text : nullptr};
+        number_read got;
+        bool whole = true;
+        // Nearly every cell is unquoted and wholly in the buffer, and is read there in
+        // one pass by the same reader over a plainer source; any other cell goes through
+        // `cell_source`.
+        const char* const begin = input_.data() + position_;
+        in_place_source in_place{begin, input_.data() + end_, separator_};
         if (entry != no_entry) {
-            const number_read got = scan_number(cell);
-            bool whole = true;
-            for (int c = cell.peek(); c >= 0; c = cell.advance()) {
-                whole = whole && is_number_space(c);
+            got = scan_number(in_place);
+        }
+        for (int c = in_place.peek(); c >= 0; c = in_place.advance()) {
+            whole = whole && is_number_space(c);
+        }
+        if (ends_cell(in_place.at)) {
+            take(static_cast<std::size_t>(in_place.at - begin));
+            // The text is kept only where it may be needed: for a report, or to look for
+            // column names.
+            if (first || (entry != no_entry && (got.outcome != number_outcome::read || !whole))) {
+                for (const char* at = begin; at != in_place.at; ++at) {
+                    text.add(static_cast<unsigned char>(*at));
+                }
             }
+        } else {
+            got = {};
+            whole = true;
+            cell_source cell{*this, &text};
+            if (entry != no_entry) {
+                got = scan_number(cell);
+                for (int c = cell.peek(); c >= 0; c = cell.advance()) {
+                    whole = whole && is_number_space(c);
+                }
+            } else {
+                while (cell.peek() >= 0) {
+                    cell.advance();
+                }
+            }
+            into.unclosed = into.unclosed || cell.unclosed;
+        }
+        if (entry != no_entry) {
             const auto name = entry_names[static_cast<std::size_t>(entry)];
             if (got.outcome == number_outcome::read) {
                 into.values[static_cast<std::size_t>(entry)] = got.value;
                 if (!whole) {
-                    into.note(name, text.quoted() + " read as " + decimal(got.value));
+                    into.note(name, text.quoted() + " read as " + std::to_string(got.value));
                 }
             } else {
                 into.computable = false;
                 into.note(name, text.quoted() + " holds no number");
             }
             into.found[static_cast<std::size_t>(entry)] = true;
-        } else {
-            while (cell.peek() >= 0) {
-                cell.advance();
-            }
         }
         if (first) {
             into.named.push_back(text.names());
         }
         ++column;
-        into.unclosed = into.unclosed || cell.unclosed;
 
         const int after = peek();
         if (after == separator_) {
@@ -532,9 +612,9 @@ void table_pass::write_results(const row& done, std::uint64_t line)
     if (done.computable && !done.unclosed) {
         const auto& v = done.values;
         const auto [basepower, army] = breakdown(v[0], v[1], v[2], v[3], v[4], v[5]);
-        put(decimal(basepower));
+        put(basepower);
         put(separator);
-        put(decimal(army));
+        put(army);
     } else {
         put(separator);
     }
