@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,6 +74,8 @@ process_result run_process(const std::vector<std::string>& command, const std::s
     posix_spawn_file_actions_init(&actions);
     if (options.input_closed) {
         posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+    } else if (!options.input_file.empty()) {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, options.input_file.c_str(), O_RDONLY, 0);
     } else {
         posix_spawn_file_actions_adddup2(&actions, to_child.read, STDIN_FILENO);
     }
@@ -177,11 +180,13 @@ process_result run_process(const std::vector<std::string>& command, const std::s
     result.input_taken = input.size() - unwritten.size();
 
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
+    rusage usage{};
+    while (::wait4(pid, &status, 0, &usage) < 0) {
         if (errno != EINTR) {
-            fail("waitpid");
+            fail("wait4");
         }
     }
+    result.peak_memory_kib = usage.ru_maxrss;
     if (WIFEXITED(status)) {
         result.exit_status = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {

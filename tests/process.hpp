@@ -15,6 +15,7 @@ struct process_result {
     bool timed_out = false;  // killed because it ran past the time limit
     std::size_t input_taken = 0; // bytes of the input that went into the pipe
     std::vector<std::string> writes; // with output_to::packets: each write on its own
+    long peak_memory_kib = 0; // the largest the child's resident memory grew
 };
 
 // Where the child's standard output goes.
@@ -28,6 +29,11 @@ enum class output_to {
 struct run_options {
     // Without standard input at all, instead of a pipe carrying the input.
     bool input_closed = false;
+    // Standard input read from this file instead of a pipe carrying the input. A child
+    // started by this process counts this process's largest memory as its own peak
+    // (posix_spawn shares the memory until exec): a test of the child's memory writes
+    // its input here before it grows.
+    std::string input_file{};
     output_to output = output_to::pipe;
     // The test stops reading standard output and closes its end after this many bytes.
     std::size_t output_limit = std::numeric_limits<std::size_t>::max();
