@@ -1,0 +1,98 @@
+// Reads arbitrary bytes as a table, handed over whole and in pieces whose sizes the input
+// chooses, and holds the runs to each other and to the input: the same output and the
+// same reports however the input is cut, and every byte of every row in the output, in
+// order, only the line ends chosen again.
+
+#include "table.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+struct table_run {
+    std::string output;
+    std::string reports;
+    table_outcome outcome = table_outcome::computed;
+};
+
+table_run run_table(std::string_view input, std::size_t piece)
+{
+    table_run run;
+    std::size_t taken = 0;
+    run.outcome = compute_table(
+        [&](char* into, std::size_t size) {
+            const std::size_t count = std::min({size, piece, input.size() - taken});
+            std::memcpy(into, input.data() + taken, count);
+            taken += count;
+            return static_cast<std::ptrdiff_t>(count);
+        },
+        [&](const char* from, std::size_t size) {
+            run.output.append(from, size);
+            return static_cast<std::ptrdiff_t>(size);
+        },
+        [&](std::string_view line) {
+            // One line each, whatever the cells hold.
+            if (line.find('\n') != std::string_view::npos) {
+                std::abort();
+            }
+            run.reports.append(line).append("\n");
+        });
+    return run;
+}
+
+// Without the carriage returns of CR LF line ends, which the output may drop or add.
+std::string without_crlf(std::string_view text)
+{
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+            plain += text[i];
+        }
+    }
+    return plain;
+}
+
+bool holds_in_order(std::string_view whole, std::string_view part)
+{
+    std::size_t at = 0;
+    for (const char c : whole) {
+        if (at < part.size() && part[at] == c) {
+            ++at;
+        }
+    }
+    return at == part.size();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0) {
+        return 0;
+    }
+    // The first byte chooses the size of the pieces; the rest is the table.
+    const std::size_t piece = std::size_t{1} + data[0] % 16U;
+    const std::string_view input{reinterpret_cast<const char*>(data) + 1, size - 1};
+
+    const table_run whole = run_table(input, input.size() + 1);
+    const table_run cut = run_table(input, piece);
+    if (cut.output != whole.output || cut.reports != whole.reports || cut.outcome != whole.outcome) {
+        std::abort();
+    }
+    if (whole.outcome == table_outcome::bad_header) {
+        if (!whole.output.empty() || whole.reports.empty()) {
+            std::abort();
+        }
+        return 0;
+    }
+    if (!holds_in_order(without_crlf(whole.output), without_crlf(input))) {
+        std::abort();
+    }
+    return 0;
+}
