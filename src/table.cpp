@@ -196,7 +196,7 @@ private:
         owed_ = position_;
     }
     bool flush();
-    bool write_all(const char* bytes, std::size_t size);
+    bool write_all(const char* next, std::size_t size);
     // Ends an output row: the line end that the input's first line chose.
     void end_row() { put(line_end_.empty() ? std::string_view{"\n"} : std::string_view{line_end_}); }
     // A line end was met: the first one sets the output's.
@@ -324,7 +324,6 @@ struct table_pass::row {
     bool unclosed = false;
     std::string problems;                     // "forts: "abc" holds no number; …"
     std::vector<std::optional<int>> named;    // what each cell names, for the first row
-    std::size_t cells = 0;
 
     void note(std::string_view entry, const std::string& problem)
     {
@@ -542,7 +541,6 @@ void table_pass::read_row(row& into, bool first)
             take(1);
             continue;
         }
-        into.cells = column;
         // The row's own line end is not owed: the output ends each row its own way.
         if (after == '\n') {
             skip_unowed(1);

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,17 +22,23 @@ struct table_run {
     std::size_t input_taken = 0;
 };
 
+// Hands `input` over at most `piece` bytes a read, counting in `taken` what it gave.
+read_function reading(std::string_view input, std::size_t& taken, std::size_t piece = SIZE_MAX)
+{
+    return [input, &taken, piece](char* into, std::size_t size) {
+        const std::size_t count = std::min({size, piece, input.size() - taken});
+        std::copy_n(input.data() + taken, count, into);
+        taken += count;
+        return static_cast<std::ptrdiff_t>(count);
+    };
+}
+
 // Runs the reader over `input`, handed over at most `piece` bytes a read.
 table_run run_table(std::string_view input, std::size_t piece)
 {
     table_run run;
     const table_outcome outcome = compute_table(
-        [&](char* into, std::size_t size) {
-            const std::size_t count = std::min({size, piece, input.size() - run.input_taken});
-            std::memcpy(into, input.data() + run.input_taken, count);
-            run.input_taken += count;
-            return static_cast<std::ptrdiff_t>(count);
-        },
+        reading(input, run.input_taken, piece),
         [&](const char* from, std::size_t size) {
             run.output.append(from, size);
             return static_cast<std::ptrdiff_t>(size);
@@ -106,12 +112,7 @@ TEST(table, a_write_that_fails_stops_the_reading)
     }
     std::size_t taken = 0;
     const table_outcome outcome = compute_table(
-        [&](char* into, std::size_t size) {
-            const std::size_t count = std::min(size, input.size() - taken);
-            std::memcpy(into, input.data() + taken, count);
-            taken += count;
-            return static_cast<std::ptrdiff_t>(count);
-        },
+        reading(input, taken),
         [](const char*, std::size_t) {
             errno = ENOSPC;
             return std::ptrdiff_t{-1};
@@ -135,7 +136,7 @@ TEST(table, a_read_that_fails_is_told_after_what_came_before_it)
             first = false;
             const std::string_view rows = "1,0,0,0,0,0\n";
             const std::size_t count = std::min(size, rows.size());
-            std::memcpy(into, rows.data(), count);
+            std::copy_n(rows.data(), count, into);
             return static_cast<std::ptrdiff_t>(count);
         },
         [&](const char* from, std::size_t size) {
