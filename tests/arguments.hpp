@@ -37,6 +37,8 @@ inline std::vector<refused_case> refused()
         {"single_dash_long_option", {"-help"}, "-help"},
         {"unknown_option", {"--verbose"}, "--verbose"},
         {"option_with_a_value", {"--version=1"}, "--version=1"},
+        {"help_with_a_value", {"--help=x"}, "--help=x"},
+        {"csv_with_a_value", {"--csv=x"}, "--csv=x"},
         {"a_number", {"1"}, "1"},
         {"empty", {""}, ""},
         {"help_then_more", {"--help", "2"}, "2"},

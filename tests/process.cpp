@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string_view>
@@ -22,13 +23,6 @@ void fail(const char* what)
     throw std::runtime_error{std::string{what} + ": " + std::strerror(errno)};
 }
 
-namespace {
-
-struct pipe_ends {
-    int read = -1;
-    int write = -1;
-};
-
 pipe_ends make_pipe()
 {
     std::array<int, 2> fds{};
@@ -37,6 +31,19 @@ pipe_ends make_pipe()
     }
     return {fds[0], fds[1]};
 }
+
+std::optional<long> blocking_call(const std::string& task)
+{
+    std::ifstream file{"/proc/" + task + "/syscall"};
+    // The call's number, then its arguments; "running" while it runs.
+    long number = -1;
+    if (file >> number) {
+        return number;
+    }
+    return std::nullopt;
+}
+
+namespace {
 
 // Like a pipe, but each read takes what one write wrote, and only that.
 pipe_ends make_packet_pipe()

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // How a run of a child process ended and what it wrote.
@@ -42,6 +44,35 @@ struct run_options {
 
 // Throws, naming what failed and the reason errno gives.
 [[noreturn]] void fail(const char* what);
+
+struct pipe_ends {
+    int read = -1;
+    int write = -1;
+};
+
+// A pipe whose ends are closed on exec, so that no child holds the other's end; throws
+// when it cannot be made.
+pipe_ends make_pipe();
+
+// Waits until `holds()` is true, for at most `limit`; whether it came true. A generous
+// limit only costs time when something is wrong.
+template <typename Condition>
+bool within(std::chrono::milliseconds limit, Condition holds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds{1});
+    }
+    return true;
+}
+
+// The number of the system call that a process or thread is blocked in, from
+// /proc/<task>/syscall, `task` being a process id or "self/task/<thread id>"; nothing
+// while it runs, or once it has gone.
+std::optional<long> blocking_call(const std::string& task);
 
 // Runs `command` with `input` on a pipe as its standard input, which is closed once the
 // input is written, and collects its standard output and error.

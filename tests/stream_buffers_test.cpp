@@ -2,6 +2,7 @@
 // answer each call as told, and real descriptors.
 
 #include "descriptors.hpp"
+#include "process.hpp"
 #include "stream_buffers.hpp"
 
 #include <gtest/gtest.h>
@@ -138,35 +139,11 @@ TEST(output_buffer, writes_what_is_left_when_it_goes)
     EXPECT_EQ(transport.taken, "Enter Number Choice:");
 }
 
-struct pipe_ends {
-    int read = -1;
-    int write = -1;
-};
-
-pipe_ends make_pipe()
-{
-    std::array<int, 2> fds{};
-    if (::pipe(fds.data()) != 0) {
-        ADD_FAILURE() << "pipe: " << errno;
-    }
-    return {fds[0], fds[1]};
-}
-
-// Waits until the thread `tid` of this process is blocked in a system call, for at
-// most 10 seconds.
+// Waits until the thread `tid` of this process is blocked in a system call.
 bool blocks(pid_t tid)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds{10};
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream file{"/proc/self/task/" + std::to_string(tid) + "/syscall"};
-        // The number of the call it is blocked in; "running" while it runs.
-        long number = -1;
-        if (file >> number) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds{1});
-    }
-    return false;
+    return within(std::chrono::seconds{10},
+                  [tid] { return blocking_call("self/task/" + std::to_string(tid)).has_value(); });
 }
 
 pid_t this_thread_id()

@@ -1,6 +1,7 @@
 // The program on a real pseudo-terminal, as a person at a console meets it.
 
 #include "console.hpp"
+#include "process.hpp"
 #include "transcripts.hpp"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,9 @@
 #include <array>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -29,14 +32,7 @@ const std::string program = MAGE_POWER_PROGRAM;
 // Waits until the pause has switched the terminal to single keys without echo.
 bool waits_for_a_single_key(const console_run& run)
 {
-    const auto deadline = std::chrono::steady_clock::now() + seconds{10};
-    while ((settings_of(run).c_lflag & (ICANON | ECHO)) != 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(milliseconds{10});
-    }
-    return true;
+    return within(seconds{10}, [&run] { return (settings_of(run).c_lflag & (ICANON | ECHO)) == 0; });
 }
 
 // The first line of /proc/<pid>/<file>, or "" once the process has gone.
@@ -48,24 +44,10 @@ std::string proc_line(pid_t pid, const char* file)
     return line;
 }
 
-// Waits until `holds()` is true, for at most 10 seconds.
-template <typename Condition>
-bool within_seconds(Condition holds)
-{
-    const auto deadline = std::chrono::steady_clock::now() + seconds{10};
-    while (!holds()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(milliseconds{10});
-    }
-    return true;
-}
-
 // Waits until the process `pid`, a child of the shell under test, is stopped.
 bool is_stopped(pid_t pid)
 {
-    return within_seconds([pid] {
+    return within(seconds{10}, [pid] {
         // pid (name) state ...: the name may hold anything, the state follows its last ')'.
         const std::string line = proc_line(pid, "stat");
         const std::size_t name_end = line.rfind(')');
@@ -91,14 +73,25 @@ long sleeps_of(pid_t pid)
 // whatever it had already been given did not end its wait.
 bool waits_for_input(pid_t pid, long sleeps_before = -1)
 {
-    return within_seconds([pid, sleeps_before] {
-        // The number of the system call it is blocked in; "running" while it runs.
-        std::istringstream call{proc_line(pid, "syscall")};
-        long number = -1;
-        return call >> number &&
-               (number == SYS_read || number == SYS_pselect6 || number == SYS_ppoll) &&
+    return within(seconds{10}, [pid, sleeps_before] {
+        const std::optional<long> call = blocking_call(std::to_string(pid));
+        return call && (*call == SYS_read || *call == SYS_pselect6 || *call == SYS_ppoll) &&
                sleeps_of(pid) > sleeps_before;
     });
+}
+
+// Whether `signal_number` is among the signals that the process `pid` ignores, from the
+// mask /proc/<pid>/status shows for them (SigIgn, in hexadecimal).
+bool ignores(pid_t pid, int signal_number)
+{
+    std::ifstream status{"/proc/" + std::to_string(pid) + "/status"};
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("SigIgn:")) {
+            const unsigned long long mask = std::stoull(line.substr(line.find(':') + 1), nullptr, 16);
+            return ((mask >> static_cast<unsigned>(signal_number - 1)) & 1U) != 0;
+        }
+    }
+    return false;
 }
 
 // How often `text` stands in `screen`.
@@ -181,6 +174,19 @@ protected:
         ASSERT_TRUE(waits_for_a_single_key(run));
     }
 
+    // The pause showed its prompt once, after the choice, took one key without echo and
+    // ended with status 0, the terminal as it was.
+    void ends_after_one_prompt_and_a_key(std::string_view key = "x")
+    {
+        type(run, key);
+        EXPECT_TRUE(exited_with_0(wait_for_exit(run, seconds{10}))) << run.screen;
+        EXPECT_TRUE(same_settings(settings_of(run), before));
+        EXPECT_TRUE(shows_at_end(run, "\r\n"));
+        EXPECT_EQ(run.screen,
+                  with_crlf(dialogue::menu_text + "2\n") + std::string{pause_prompt} + "\r\n")
+            << "one prompt, and the key not echoed";
+    }
+
     console_run run;
     termios before{};
 };
@@ -189,13 +195,7 @@ TEST_F(pause, takes_one_key_without_enter_and_restores_the_terminal)
 {
     ASSERT_NO_FATAL_FAILURE(start_pausing());
     ASSERT_TRUE(waits_for_input(run.pid)) << "the pause must wait for a key";
-    type(run, "x");
-    EXPECT_TRUE(exited_with_0(wait_for_exit(run, seconds{10})));
-    EXPECT_TRUE(same_settings(settings_of(run), before));
-    EXPECT_TRUE(shows_at_end(run, "\r\n"));
-    EXPECT_EQ(run.screen,
-              with_crlf(dialogue::menu_text + "2\n") + std::string{pause_prompt} + "\r\n")
-        << "the key is not echoed";
+    ends_after_one_prompt_and_a_key();
 }
 
 // Keys that reach the terminal before the prompt shows were not meant for it.
@@ -266,12 +266,16 @@ INSTANTIATE_TEST_SUITE_P(
                     ending_signal{"quit", SIGQUIT, nullptr}),
     [](const testing::TestParamInfo<ending_signal>& signal) { return signal.param.name; });
 
-// Started with hang-ups ignored, as nohup starts a program, the pause leaves them so.
+// Started with hang-ups ignored, as nohup starts a program, the pause leaves them so:
+// the disposition the kernel shows while the pause waits says it, whatever the timing of
+// a hang-up sent, which then changes nothing.
 TEST_F(pause, keeps_a_signal_ignored_that_was_ignored_at_the_start)
 {
     ASSERT_NO_FATAL_FAILURE(start_pausing({"sh", "-c", "trap '' HUP; exec \"$0\"", program}));
+    ASSERT_TRUE(waits_for_input(run.pid));
+    EXPECT_TRUE(ignores(run.pid, SIGHUP)) << "the pause handles a hang-up it was started to ignore";
+    EXPECT_FALSE(ignores(run.pid, SIGINT));
     ASSERT_EQ(::kill(run.pid, SIGHUP), 0);
-    // A hang-up that were not ignored would end the program before it read the key.
     type(run, "x");
     EXPECT_TRUE(exited_with_0(wait_for_exit(run, seconds{10}))) << "the hang-up must change nothing";
     EXPECT_TRUE(same_settings(settings_of(run), before));
@@ -301,6 +305,83 @@ TEST_F(pause, ctrl_z_hands_back_the_terminal_and_fg_resumes_the_wait)
         << run.screen;
 }
 
+// A job killed while it is stopped in the pause ends at once, by the signal sent, with
+// the terminal as the shell has it: the shell continues the job to deliver the signal,
+// and the pause, now in the background, neither takes up its single keys nor holds the
+// signal behind a switch that the background forbids.
+TEST_F(pause, a_job_killed_while_stopped_ends_at_once)
+{
+    ASSERT_NO_FATAL_FAILURE(start_pausing(
+        {"bash", "-c",
+         "set -m; \"$0\"; echo \"job $(jobs -p).\"; read -r line; kill %1; read -r line; wait %1; "
+         "echo \"status $?.\"",
+         program}));
+    type(run, "\x1a");
+    ASSERT_TRUE(shows(run, [](const std::string& screen) {
+        return screen.find('.', screen.find("job ")) != std::string::npos;
+    })) << run.screen;
+    const pid_t job = std::stoi(run.screen.substr(run.screen.find("job ") + 4));
+    ASSERT_TRUE(is_stopped(job));
+    type(run, "\n"); // the shell's read returns, and it kills the job
+    EXPECT_TRUE(within(seconds{10}, [job] {
+        const std::string line = proc_line(job, "stat");
+        const std::size_t name_end = line.rfind(')');
+        return name_end == std::string::npos || line.compare(name_end, 3, ") Z") == 0;
+    })) << "still not ended: " << proc_line(job, "stat");
+    EXPECT_TRUE(same_settings(settings_of(run), before));
+    type(run, "\n");
+    EXPECT_TRUE(shows_at_end(run, with_crlf("status 143.\n"))) << "ended by SIGTERM: " << run.screen;
+    EXPECT_EQ(count_of(pause_prompt, run.screen.substr(run.screen.find("job "))), 0U) << run.screen;
+}
+
+// Stopped and brought back twice: each `fg` shows the prompt once and the wait is for a
+// single key again, so that the handler is armed for the second Ctrl-Z as for the first.
+TEST_F(pause, ctrl_z_again_after_fg_stops_and_resumes_the_wait_again)
+{
+    ASSERT_NO_FATAL_FAILURE(start_pausing(
+        {"bash", "-c",
+         "set -m; \"$0\"; echo job stopped; read -r line; fg; echo job stopped again; read -r line; fg",
+         program}));
+    for (const std::string_view stopped : {"job stopped\n", "job stopped again\n"}) {
+        type(run, "\x1a");
+        ASSERT_TRUE(shows_at_end(run, with_crlf(std::string{stopped}))) << run.screen;
+        EXPECT_TRUE(same_settings(settings_of(run), before)) << stopped;
+        type(run, "\n"); // the shell's read returns, and fg continues the program
+        const std::size_t after = run.screen.rfind(with_crlf(std::string{stopped}));
+        ASSERT_TRUE(shows(run, [after](const std::string& screen) {
+            return screen.ends_with("\r\n" + std::string{pause_prompt}) &&
+                   screen.find(pause_prompt, after) != std::string::npos;
+        })) << run.screen;
+        ASSERT_TRUE(waits_for_a_single_key(run)) << stopped << run.screen;
+        EXPECT_EQ(count_of(pause_prompt, run.screen.substr(after)), 1U) << run.screen;
+    }
+    type(run, "x");
+    EXPECT_TRUE(exited_with_0(wait_for_exit(run, seconds{10}))) << run.screen;
+    EXPECT_TRUE(same_settings(settings_of(run), before));
+}
+
+// With its output sent to a file, the pause still talks to the player at the terminal
+// the key comes from; the file ends with the dialogue's own last prompt.
+TEST_F(pause, talks_on_the_terminal_when_the_output_goes_to_a_file)
+{
+    const std::string file = testing::TempDir() + "mage-power-output-" + std::to_string(::getpid());
+    run = start_on_terminal({"sh", "-c", "exec \"$0\" > \"$1\"", program, file});
+    ASSERT_GT(run.pid, 0);
+    before = settings_of(run);
+    ASSERT_TRUE(waits_for_input(run.pid)) << "the menu's read";
+    type(run, "2\n");
+    ASSERT_TRUE(shows_at_end(run, "2\r\n" + std::string{pause_prompt})) << run.screen;
+    ASSERT_TRUE(waits_for_a_single_key(run));
+    type(run, "x");
+    EXPECT_TRUE(exited_with_0(wait_for_exit(run, seconds{10}))) << run.screen;
+    EXPECT_TRUE(same_settings(settings_of(run), before));
+    EXPECT_TRUE(shows_at_end(run, "\r\n"));
+    EXPECT_EQ(run.screen, "2\r\n" + std::string{pause_prompt} + "\r\n");
+    std::ifstream output{file, std::ios::binary};
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>{output}, {}), dialogue::menu_text);
+    std::remove(file.c_str());
+}
+
 // In a window of its own (a terminal emulator, or a desktop launcher, starts the program
 // as the leader of a new session) no shell is there to take the terminal: the kernel
 // discards the stop, and for the player the pause goes on as if Ctrl-Z had not come.
@@ -311,13 +392,7 @@ TEST_F(pause, ctrl_z_without_a_shell_to_come_back_to_changes_nothing)
     const long sleeps_before = sleeps_of(run.pid);
     type(run, "\x1a");
     ASSERT_TRUE(waits_for_input(run.pid, sleeps_before)) << run.screen;
-    type(run, "x");
-    EXPECT_TRUE(exited_with_0(wait_for_exit(run, seconds{10}))) << run.screen;
-    EXPECT_TRUE(same_settings(settings_of(run), before));
-    EXPECT_TRUE(shows_at_end(run, "\r\n"));
-    EXPECT_EQ(run.screen,
-              with_crlf(dialogue::menu_text + "2\n") + std::string{pause_prompt} + "\r\n")
-        << "one prompt, and the key not echoed";
+    ends_after_one_prompt_and_a_key();
 }
 
 // In the background, the switch to single keys stops the program (SIGTTOU) until `fg`,
@@ -395,6 +470,9 @@ INSTANTIATE_TEST_SUITE_P(
         ending{"digits_then_ctrl_d_twice", "2\x04\x04", dialogue::menu_text + "2\n"},
         ending{"enter", "2\n", dialogue::menu_text + "2\n"},
         ending{"ctrl_d_at_the_start_of_an_entry", "\x04", dialogue::menu_text + "\n"},
+        // The read that ends the input hands over nothing: the line break before it is
+        // still the screen's last.
+        ending{"enter_then_ctrl_d", "\n\x04", dialogue::menu_text + "\n"},
         // Choices typed ahead: the menu's prompt, and no line break, comes last.
         ending{"choices_typed_ahead", "0 3 2\n",
                dialogue::menu_text + "0 3 2\n" + dialogue::menu_text + dialogue::menu_text +
