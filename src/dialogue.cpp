@@ -8,11 +8,8 @@
 bool run_dialogue(const read_function& read, const write_function& write,
                   const echo_function& last_echoed)
 {
-    // Output and input reach the screen in turn: each read starts by flushing the output.
-    // So whichever of the two came last holds the screen's last byte. That is not the
-    // stream's end-of-file flag: Ctrl-D after digits hands them over without a line end
-    // and ends the input with no flag set, while a failed entry (a letter) ends the
-    // dialogue after a prompt without reaching the end of the input at all.
+    // The screen's last byte, from whichever of the output and the echoed input reached
+    // it last. A read that hands over nothing shows nothing.
     char last_shown = '\n';
     input_buffer input{[&](char* into, std::size_t size) {
         const std::ptrdiff_t got = read(into, size);

@@ -17,9 +17,11 @@
 // input from a pipe or a file nobody can press a key, and it returns at once.
 //
 // While it waits the terminal is in single-key mode, and the signals that could leave
-// it so are handled. Outside the wait for the key they are held, so that a handler only
-// ever meets the terminal in single-key mode with the prompt on the screen, and the
-// pause only ever ends with its handlers gone and the terminal as it found it.
+// it so are handled. They are let through only while the pause waits: for the key, or
+// in the background for the switch to single keys (see docs/design.md). So a handler
+// meets the terminal either in single-key mode with the prompt shown, or as the pause
+// found it, and the pause only ever ends with its handlers gone and the terminal put
+// back wherever it may be.
 
 namespace {
 

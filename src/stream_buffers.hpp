@@ -6,11 +6,9 @@
 #include <streambuf>
 
 // Input as it is handed over, a chunk at a time. An end of input is not remembered: each
-// time the buffer runs dry it asks again, so after digits ended by Ctrl-D a terminal is
-// asked once more. C stdio, which some standard libraries read std::cin through, keeps
-// its end-of-file indicator instead, and every later read would end at once. Input that
-// cannot be read (a closed descriptor, a directory) ends like the end of input: either
-// way no more numbers can come from it.
+// time the buffer runs dry it asks again. Input that cannot be read (a closed
+// descriptor, a directory) ends like the end of input: either way no more numbers can
+// come from it.
 class input_buffer : public std::streambuf {
 public:
     explicit input_buffer(read_function read);
