@@ -146,21 +146,36 @@ TEST_F(windows_console, a_calculation_typed_ahead_on_one_line_runs_through)
     EXPECT_TRUE(shows_exactly(run, shown)) << visible_text(run.screen);
 }
 
-TEST_F(windows_console, choice_2_pauses_until_one_key_then_exits_0)
-{
-    ASSERT_NO_FATAL_FAILURE(start());
-    const std::string quit = dialogue::menu_text + answer("2");
-    ASSERT_TRUE(shows(run, [&](const std::string& screen) {
-        const std::string text = visible_text(screen);
-        return text.starts_with(visible_text(dialogue::with_crlf(quit))) &&
-               text.ends_with("Press any key to continue...");
-    }, step_limit)) << visible_text(run.screen);
+// The interpreter's pause text, as wine's console shows it.
+const std::string pause_text = "Press any key to continue...";
 
-    EXPECT_FALSE(wait_for_exit(run, seconds{2})) << "the pause must wait for a key";
-    type(run, "x"); // one key, no Enter
-    const std::optional<int> status = wait_for_exit(run, step_limit);
-    ASSERT_TRUE(status) << "one key ends the pause";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+// The pause after the dialogue starts a line of its own and waits for one key, which
+// ends the program with status 0. After choice 2 alone the echoed Enter has started the
+// line; after choices typed ahead the dialogue ends right after its last prompt, and
+// the program starts the line, with no empty line in either case.
+TEST_F(windows_console, the_pause_starts_a_line_of_its_own_and_one_key_ends_it_with_status_0)
+{
+    struct ending {
+        std::string typed;
+        std::string shown_after_it; // between the echoed answer and the pause text
+    };
+    const std::array<ending, 2> endings{{
+        {"2", ""},
+        {"0 3 2", dialogue::menu_text + dialogue::menu_text + "\n"},
+    }};
+    for (const ending& quit : endings) {
+        SCOPED_TRACE(quit.typed);
+        ASSERT_NO_FATAL_FAILURE(start());
+        const std::string shown = dialogue::menu_text + answer(quit.typed) + quit.shown_after_it;
+        ASSERT_TRUE(shows_exactly(run, shown + pause_text)) << visible_text(run.screen);
+
+        EXPECT_FALSE(wait_for_exit(run, seconds{2})) << "the pause must wait for a key";
+        type(run, "x"); // one key, no Enter
+        const std::optional<int> status = wait_for_exit(run, step_limit);
+        ASSERT_TRUE(status) << "one key ends the pause";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+        finish(run);
+    }
 }
 
 } // namespace
