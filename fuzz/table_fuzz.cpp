@@ -58,15 +58,15 @@ std::string without_crlf(std::string_view text)
     return plain;
 }
 
+// Whether every byte of `part` stands in `whole`, in the same order, with other bytes
+// allowed between them.
 bool holds_in_order(std::string_view whole, std::string_view part)
 {
-    std::size_t at = 0;
-    for (const char c : whole) {
-        if (at < part.size() && part[at] == c) {
-            ++at;
-        }
-    }
-    return at == part.size();
+    std::size_t from = 0;
+    return std::all_of(part.begin(), part.end(), [&](char c) {
+        from = whole.find(c, from);
+        return from++ != std::string_view::npos;
+    });
 }
 
 } // namespace

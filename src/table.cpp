@@ -83,12 +83,13 @@ struct cell_text {
             return std::nullopt;
         }
         const std::string_view name{folded.data(), folded_length};
-        for (const column_name& column : column_names) {
-            if (column.name == name) {
-                return column.entry;
-            }
+        const auto* const found = std::find_if(column_names.begin(), column_names.end(),
+                                               [name](const column_name& column) { return column.name == name; });
+        if (found == column_names.end()) {
+            return std::nullopt;
         }
-        return std::nullopt;
+        const column_name& named = *found;
+        return named.entry;
     }
 
     // The cell in double quotes on one line: quotes, backslashes and control characters
@@ -579,8 +580,8 @@ table_pass::first_row table_pass::decide_header(const row& first, std::uint64_t 
     std::string lacking;
     std::string twice;
     for (std::size_t entry = 0; entry < entry_count; ++entry) {
-        std::string& list = times[entry] == 0 ? lacking : twice;
         if (times[entry] != 1) {
+            std::string& list = times[entry] == 0 ? lacking : twice;
             list += list.empty() ? "" : ", ";
             list += entry_names[entry];
         }

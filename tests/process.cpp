@@ -9,6 +9,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -30,6 +31,17 @@ pipe_ends make_pipe()
         fail("pipe2");
     }
     return {fds[0], fds[1]};
+}
+
+temporary_file::temporary_file(const std::string& name)
+    : path{std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))}
+{
+}
+
+temporary_file::~temporary_file()
+{
+    std::error_code ignored; // nothing to remove, or nothing a test could do about it
+    std::filesystem::remove(path, ignored);
 }
 
 std::optional<long> blocking_call(const std::string& task)

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
@@ -53,6 +54,17 @@ struct pipe_ends {
 // A pipe whose ends are closed on exec, so that no child holds the other's end; throws
 // when it cannot be made.
 pipe_ends make_pipe();
+
+// A file name of this process's own in the temporary folder; the file, if one was made
+// under it, is removed when this goes, however the test ends.
+struct temporary_file {
+    std::filesystem::path path;
+
+    explicit temporary_file(const std::string& name);
+    temporary_file(const temporary_file&) = delete;
+    temporary_file& operator=(const temporary_file&) = delete;
+    ~temporary_file();
+};
 
 // Waits until `holds()` is true, for at most `limit`; whether it came true. A generous
 // limit only costs time when something is wrong.

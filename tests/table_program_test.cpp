@@ -9,11 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
@@ -53,11 +50,10 @@ TEST(table_mode, takes_no_further_argument)
 // process's own peak would count as the child's.
 TEST(table_mode, memory_stays_flat_with_many_rows_and_a_long_one)
 {
-    const std::filesystem::path input = std::filesystem::temp_directory_path() /
-                                        ("mage-power-table-" + std::to_string(::getpid()) + ".csv");
+    const temporary_file input{"mage-power-table"};
     const auto peak_kib = [&](int rows, std::size_t long_name) {
         {
-            std::ofstream table{input, std::ios::binary};
+            std::ofstream table{input.path, std::ios::binary};
             table << tables::header << '\n';
             for (int i = 0; i < rows; ++i) {
                 table << "Ann,9,0,0,0,0,0\n";
@@ -69,7 +65,7 @@ TEST(table_mode, memory_stays_flat_with_many_rows_and_a_long_one)
             }
             table << "\",7,0,0,0,0,0\n";
         }
-        const process_result run = run_process({program, "--csv"}, "", {.input_file = input.string()});
+        const process_result run = run_process({program, "--csv"}, "", {.input_file = input.path.string()});
         std::string expected = tables::results_header + "\n";
         for (int i = 0; i < rows; ++i) {
             expected += "Ann,9,0,0,0,0,0,0,9\n";
@@ -81,7 +77,6 @@ TEST(table_mode, memory_stays_flat_with_many_rows_and_a_long_one)
     };
     const long small_kib = peak_kib(1, 1);
     const long large_kib = peak_kib(400'000, std::size_t{32} << 20U);
-    std::filesystem::remove(input);
     EXPECT_LT(large_kib - small_kib, 4 * 1024) << small_kib << " KiB, then " << large_kib << " KiB";
 }
 

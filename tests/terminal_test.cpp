@@ -9,7 +9,6 @@
 #include <array>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -364,8 +363,8 @@ TEST_F(pause, ctrl_z_again_after_fg_stops_and_resumes_the_wait_again)
 // the key comes from; the file ends with the dialogue's own last prompt.
 TEST_F(pause, talks_on_the_terminal_when_the_output_goes_to_a_file)
 {
-    const std::string file = testing::TempDir() + "mage-power-output-" + std::to_string(::getpid());
-    run = start_on_terminal({"sh", "-c", "exec \"$0\" > \"$1\"", program, file});
+    const temporary_file output_file{"mage-power-output"};
+    run = start_on_terminal({"sh", "-c", "exec \"$0\" > \"$1\"", program, output_file.path.string()});
     ASSERT_GT(run.pid, 0);
     before = settings_of(run);
     ASSERT_TRUE(waits_for_input(run.pid)) << "the menu's read";
@@ -377,9 +376,8 @@ TEST_F(pause, talks_on_the_terminal_when_the_output_goes_to_a_file)
     EXPECT_TRUE(same_settings(settings_of(run), before));
     EXPECT_TRUE(shows_at_end(run, "\r\n"));
     EXPECT_EQ(run.screen, "2\r\n" + std::string{pause_prompt} + "\r\n");
-    std::ifstream output{file, std::ios::binary};
+    std::ifstream output{output_file.path, std::ios::binary};
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>{output}, {}), dialogue::menu_text);
-    std::remove(file.c_str());
 }
 
 // In a window of its own (a terminal emulator, or a desktop launcher, starts the program
