@@ -1,6 +1,7 @@
 // What the page's tests share: the browser engine under test, the built page, and the
 // native program as the reference.
 import { spawnSync } from 'node:child_process';
+import { after, before } from 'node:test';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -64,6 +65,19 @@ export async function openPage(browser, url = pageUrl, viewport = { width: 1024,
   if (!userAgents[engine].test(userAgent)) throw new Error(`${engine} expected, found ${userAgent}`);
   await page.waitForSelector('#figures:not([hidden])', { timeout: 30000 });
   return { page, errors };
+}
+
+// One browser and one page for all the tests of a suite, opened before the first test
+// and closed after the last: the returned object's `page` is that page from then on.
+export function onePageForTheSuite() {
+  const suite = { page: null };
+  let opened;
+  before(async () => {
+    opened = await launchBrowser();
+    ({ page: suite.page } = await openPage(opened.browser));
+  });
+  after(async () => opened?.close());
+  return suite;
 }
 
 // Opens the console view and waits for the first menu; from then on the page has

@@ -3,8 +3,8 @@
 // the same entries, each on its own line; and a field must say it holds no number
 // exactly when the console, given its text at a prompt, fails to read a number.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launchBrowser, nativeOutput, openPage } from './browser.mjs';
+import { test } from 'node:test';
+import { nativeOutput, onePageForTheSuite } from './browser.mjs';
 
 const fieldIds = ['gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'];
 
@@ -46,21 +46,15 @@ function consoleReadsNumber(text) {
   return nativeOutput(`1\n${text}\n`).includes('Enter Forts:');
 }
 
-let browser;
-let page;
-before(async () => {
-  browser = await launchBrowser();
-  ({ page } = await openPage(browser.browser));
-});
-after(async () => browser?.close());
+const suite = onePageForTheSuite();
 
 async function typeInto(id, text) {
-  await page.click(`#${id}`, { clickCount: 3 });
-  await page.keyboard.press('Backspace');
+  await suite.page.click(`#${id}`, { clickCount: 3 });
+  await suite.page.keyboard.press('Backspace');
   // A tab key would move on to the next field: it is inserted as text instead.
   for (const piece of text.split(/(\t)/)) {
-    if (piece === '\t') await page.keyboard.sendCharacter('\t');
-    else if (piece !== '') await page.keyboard.type(piece);
+    if (piece === '\t') await suite.page.keyboard.sendCharacter('\t');
+    else if (piece !== '') await suite.page.keyboard.type(piece);
   }
 }
 
@@ -92,7 +86,7 @@ function shownState() {
 for (const [name, entries] of rows) {
   test(`form: ${name}`, async () => {
     for (const [index, text] of entries.entries()) await typeInto(fieldIds[index], text);
-    const shown = await page.evaluate(shownState);
+    const shown = await suite.page.evaluate(shownState);
 
     const holdsNumber = entries.map(consoleReadsNumber);
     assert.deepEqual(shown.notes.map((note) => note === 'No number'), holdsNumber.map((number) => !number));
@@ -127,30 +121,30 @@ for (const [name, entries] of rows) {
 test('form: the figures follow each key typed', async () => {
   await typeInto('gamepower', '100000');
   for (const id of fieldIds.slice(1)) await typeInto(id, '1');
-  await page.click('#spell', { clickCount: 3 });
-  await page.keyboard.type('12');
-  assert.deepEqual((await page.evaluate(shownState)).figures, consoleFigures(['100000', '1', '1', '1', '1', '12']));
-  await page.keyboard.press('Backspace');
-  assert.deepEqual((await page.evaluate(shownState)).figures, consoleFigures(['100000', '1', '1', '1', '1', '1']));
-  await page.keyboard.press('Backspace');
-  assert.equal((await page.evaluate(shownState)).figures, null);
+  await suite.page.click('#spell', { clickCount: 3 });
+  await suite.page.keyboard.type('12');
+  assert.deepEqual((await suite.page.evaluate(shownState)).figures, consoleFigures(['100000', '1', '1', '1', '1', '12']));
+  await suite.page.keyboard.press('Backspace');
+  assert.deepEqual((await suite.page.evaluate(shownState)).figures, consoleFigures(['100000', '1', '1', '1', '1', '1']));
+  await suite.page.keyboard.press('Backspace');
+  assert.equal((await suite.page.evaluate(shownState)).figures, null);
 });
 
 test('form: the picture marks wrapped figures and leaves those below zero out of the bar', async () => {
-  const legend = () => page.$$eval('#breakdown .legend li', (items) => items.map((item) =>
+  const legend = () => suite.page.$$eval('#breakdown .legend li', (items) => items.map((item) =>
     [...item.children].slice(1).map((part) => part.textContent).join(' ')));
   // 200000 forts weigh 3872000000, past 2^31; the army, 0 less that, wraps too.
   for (const [index, text] of ['0', '200000', '0', '0', '0', '0'].entries()) await typeInto(fieldIds[index], text);
   assert.deepEqual(await legend(), [
     'Acres 0', 'Forts -422967296 wrapped at 32 bits; below zero, not drawn', 'Spell Level 0',
     'Barriers 0', 'Allies 0', 'Army 422967296 wrapped at 32 bits']);
-  assert.equal(await page.$$eval('#breakdown .bar > *', (segments) => segments.length), 1);
+  assert.equal(await suite.page.$$eval('#breakdown .bar > *', (segments) => segments.length), 1);
   // Net power below the base power: the army is below zero, and nothing wraps.
   for (const [index, text] of ['10', '1', '0', '0', '2', '0'].entries()) await typeInto(fieldIds[index], text);
   assert.deepEqual(await legend(), [
     'Acres 2000', 'Forts 19360', 'Spell Level 0', 'Barriers 0', 'Allies 0',
     'Army -21350 below zero, not drawn']);
-  assert.equal(await page.$$eval('#breakdown .bar > *', (segments) => segments.length), 2);
+  assert.equal(await suite.page.$$eval('#breakdown .bar > *', (segments) => segments.length), 2);
 });
 
 // Text that is more than white space and one number: the field keeps the console's
@@ -183,7 +177,7 @@ for (const [index, [text, note]] of partlyRead.entries()) {
     const entries = ['100000', '1', '1', '1', '1', '1'];
     entries[field] = text;
     for (const [at, entry] of entries.entries()) await typeInto(fieldIds[at], entry);
-    const shown = await page.evaluate((id) => {
+    const shown = await suite.page.evaluate((id) => {
       const input = document.getElementById(id);
       const described = document.getElementById(input.getAttribute('aria-describedby'));
       return {
@@ -198,25 +192,25 @@ for (const [index, [text, note]] of partlyRead.entries()) {
     const read = /^read as (-?\d+)/.exec(note);
     assert.equal(shown.marked, read !== null);
     if (read !== null) {
-      const label = await page.$eval(`label[for=${fieldIds[field]}]`, (label) => label.textContent);
+      const label = await suite.page.$eval(`label[for=${fieldIds[field]}]`, (label) => label.textContent);
       assert.match(shown.state, new RegExp(`${label} read as ${read[1]}`));
       // The figures are those of the number read.
       entries[field] = read[1];
     }
-    assert.deepEqual((await page.evaluate(shownState)).figures, consoleFigures(entries));
+    assert.deepEqual((await suite.page.evaluate(shownState)).figures, consoleFigures(entries));
   });
 }
 
 test('form: Enter moves on and selects the next field, so that typing replaces it', async () => {
-  await page.click('#gamepower', { clickCount: 3 });
-  await page.keyboard.type('200000');
+  await suite.page.click('#gamepower', { clickCount: 3 });
+  await suite.page.keyboard.type('200000');
   for (const text of ['3', '4', '5', '6', '7']) {
-    await page.keyboard.press('Enter');
-    await page.keyboard.type(text);
+    await suite.page.keyboard.press('Enter');
+    await suite.page.keyboard.type(text);
   }
-  assert.deepEqual(await page.$$eval('#calculator input', (inputs) => inputs.map((input) => input.value)),
+  assert.deepEqual(await suite.page.$$eval('#calculator input', (inputs) => inputs.map((input) => input.value)),
     ['200000', '3', '4', '5', '6', '7']);
-  assert.deepEqual((await page.evaluate(shownState)).figures,
+  assert.deepEqual((await suite.page.evaluate(shownState)).figures,
     consoleFigures(['200000', '3', '4', '5', '6', '7']));
 });
 
@@ -224,7 +218,7 @@ test('form: the picture holds each count\'s share under its own name, in its own
   // A different count of each, so that any two shares differ.
   const entries = ['1000000', '2', '3', '5', '7', '11'];
   for (const [index, text] of entries.entries()) await typeInto(fieldIds[index], text);
-  const shown = await page.$$eval('#breakdown .legend li', (items) => items.map((item) => {
+  const shown = await suite.page.$$eval('#breakdown .legend li', (items) => items.map((item) => {
     const part = item.querySelector('.swatch').classList[1];
     const segment = document.querySelector(`#breakdown .bar .${part}`);
     return {

@@ -3,8 +3,8 @@
 // them, it shows the entries last typed on this device. The Copy and Share buttons give
 // the results as the console prints them, and the link.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { engine, launchBrowser, nativeOutput, openPage, pageUrl } from './browser.mjs';
+import { test } from 'node:test';
+import { engine, launchBrowser, nativeOutput, onePageForTheSuite, openPage, pageUrl } from './browser.mjs';
 
 const fieldIds = ['gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'];
 const stored = ['11', '12', '13', '14', '15', '16'];
@@ -28,41 +28,35 @@ const links = [
   ['no fragment', '', stored],
 ];
 
-let browser;
-let page;
-before(async () => {
-  browser = await launchBrowser();
-  ({ page } = await openPage(browser.browser));
-});
-after(async () => browser?.close());
+const suite = onePageForTheSuite();
 
 // Opens the page afresh, not as a jump within the page it is on.
 async function reopen(address) {
-  await page.goto('about:blank');
-  await page.goto(address);
-  await page.waitForSelector('#figures:not([hidden])', { timeout: 30000 });
+  await suite.page.goto('about:blank');
+  await suite.page.goto(address);
+  await suite.page.waitForSelector('#figures:not([hidden])', { timeout: 30000 });
 }
 
-const fieldValues = () => page.$$eval('#calculator input', (inputs) => inputs.map((input) => input.value));
+const fieldValues = () => suite.page.$$eval('#calculator input', (inputs) => inputs.map((input) => input.value));
 
 for (const [name, fragment, expected] of links) {
   test(`link: ${name}`, async () => {
     const errors = [];
     const onError = (error) => errors.push(error.message);
-    page.on('pageerror', onError);
-    await page.evaluate((entries) => localStorage.setItem('mage-power-entries', JSON.stringify(entries)), stored);
+    suite.page.on('pageerror', onError);
+    await suite.page.evaluate((entries) => localStorage.setItem('mage-power-entries', JSON.stringify(entries)), stored);
     await reopen(pageUrl + fragment);
     assert.deepEqual(await fieldValues(), expected);
-    assert.deepEqual(await page.evaluate(() => [window.hostile === undefined, document.querySelectorAll('img, b').length]),
+    assert.deepEqual(await suite.page.evaluate(() => [window.hostile === undefined, document.querySelectorAll('img, b').length]),
       [true, 0]);
     // The address now holds the six entries, one name each, and opens them again.
-    const address = await page.evaluate(() => location.href);
+    const address = await suite.page.evaluate(() => location.href);
     const values = new URLSearchParams(new URL(address).hash.slice(1));
     assert.deepEqual([...values.keys()], fieldIds);
     await reopen(address);
     assert.deepEqual(await fieldValues(), expected);
     // A note quotes no more than a few characters of what was not read.
-    const notes = await page.$$eval('.note', (found) => found.map((note) => note.textContent.length));
+    const notes = await suite.page.$$eval('.note', (found) => found.map((note) => note.textContent.length));
     assert.ok(notes.every((length) => length < 80), notes.join());
     assert.deepEqual(errors, []);
   });
@@ -71,11 +65,11 @@ for (const [name, fragment, expected] of links) {
 test('link: the page shows the entries last typed on this device, and the address follows each key', async () => {
   await reopen(pageUrl);
   for (const [index, text] of ['123456', '2', '', '4', '5k', '6'].entries()) {
-    await page.click(`#${fieldIds[index]}`, { clickCount: 3 });
-    await page.keyboard.press('Backspace');
-    if (text !== '') await page.keyboard.type(text);
+    await suite.page.click(`#${fieldIds[index]}`, { clickCount: 3 });
+    await suite.page.keyboard.press('Backspace');
+    if (text !== '') await suite.page.keyboard.type(text);
   }
-  const address = await page.evaluate(() => location.hash);
+  const address = await suite.page.evaluate(() => location.hash);
   assert.equal(address, '#gamepower=123456&forts=2&ally=&barrier=4&acres=5k&spell=6');
   await reopen(pageUrl);
   assert.deepEqual(await fieldValues(), ['123456', '2', '', '4', '5k', '6']);
@@ -91,8 +85,8 @@ const storages = [
 for (const [name, setUp] of storages) {
   test(`link: storage holding ${name} leaves the page's own values`, async () => {
     const errors = [];
-    page.on('pageerror', (error) => errors.push(error.message));
-    await page.evaluate(setUp);
+    suite.page.on('pageerror', (error) => errors.push(error.message));
+    await suite.page.evaluate(setUp);
     await reopen(pageUrl);
     assert.deepEqual(await fieldValues(), ['100000', '1', '1', '1', '1', '1']);
     assert.deepEqual(errors, []);
@@ -102,18 +96,18 @@ for (const [name, setUp] of storages) {
 test('link: where storage refuses, typing still updates the results and the address', async () => {
   await reopen(`${pageUrl}#gamepower=100000&forts=1&ally=1&barrier=1&acres=1&spell=1`);
   const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.evaluate(() => {
+  suite.page.on('pageerror', (error) => errors.push(error.message));
+  await suite.page.evaluate(() => {
     const refuse = () => { throw new DOMException('refused', 'SecurityError'); };
     Object.defineProperty(window, 'localStorage', { get: refuse, configurable: true });
   });
-  await page.click('#spell', { clickCount: 3 });
-  await page.keyboard.type('12');
-  assert.equal(await page.evaluate(() => location.hash),
+  await suite.page.click('#spell', { clickCount: 3 });
+  await suite.page.keyboard.type('12');
+  assert.equal(await suite.page.evaluate(() => location.hash),
     '#gamepower=100000&forts=1&ally=1&barrier=1&acres=1&spell=12');
   const figures = /Mage Power =(\S+)\nBase Power =(\S+)\nArmy Power =(\S+)/.exec(
     nativeOutput('1\n100000\n1\n1\n1\n1\n12\n')).slice(1);
-  assert.deepEqual(await page.$$eval('#figures output', (outputs) => outputs.map((output) => output.textContent)), figures);
+  assert.deepEqual(await suite.page.$$eval('#figures output', (outputs) => outputs.map((output) => output.textContent)), figures);
   assert.deepEqual(errors, []);
 });
 
@@ -131,7 +125,7 @@ const buttons = [
 for (const [button, canShare, canCopy, what, by, line] of buttons) {
   test(`link: ${button}${canShare ? ', a share sheet there' : ''}${canCopy ? '' : ', the clipboard refused'}`, async () => {
     await reopen(`${pageUrl}#gamepower=100000&forts=3&ally=1&barrier=1&acres=1&spell=1`);
-    await page.evaluate((share, copy) => {
+    await suite.page.evaluate((share, copy) => {
       window.handed = [];
       Object.defineProperty(navigator, 'clipboard', { configurable: true, value: {
         writeText: async (text) => {
@@ -142,36 +136,36 @@ for (const [button, canShare, canCopy, what, by, line] of buttons) {
       Object.defineProperty(navigator, 'share', { configurable: true,
         value: share ? async (data) => { window.handed.push(['share', data.url]); } : undefined });
     }, canShare, canCopy);
-    await page.click(`#${button}`);
-    await page.waitForFunction((expected) => document.getElementById('copy-state').textContent === expected &&
+    await suite.page.click(`#${button}`);
+    await suite.page.waitForFunction((expected) => document.getElementById('copy-state').textContent === expected &&
       window.handed !== undefined, { timeout: 10000 }, line);
-    const expected = what === 'link' ? await page.evaluate(() => location.href)
+    const expected = what === 'link' ? await suite.page.evaluate(() => location.href)
       : /Mage Power =\S+\nBase Power =\S+\nArmy Power =\S+/.exec(nativeOutput('1\n100000\n3\n1\n1\n1\n1\n'))[0];
-    const handed = await page.evaluate(() => window.handed);
+    const handed = await suite.page.evaluate(() => window.handed);
     assert.deepEqual(handed, canCopy || by === 'share' ? [[by, expected]] : []);
   });
 }
 
 test('link: out-of-date results are not copied', async () => {
   await reopen(`${pageUrl}#gamepower=100000&forts=&ally=1&barrier=1&acres=1&spell=1`);
-  await page.evaluate(() => {
+  await suite.page.evaluate(() => {
     window.handed = [];
     Object.defineProperty(navigator, 'clipboard', { configurable: true,
       value: { writeText: async (text) => { window.handed.push(text); } } });
   });
-  await page.click('#copy-results');
-  await page.waitForFunction(() => document.getElementById('copy-state').textContent !== '');
-  assert.equal(await page.$eval('#copy-state', (state) => state.textContent),
+  await suite.page.click('#copy-results');
+  await suite.page.waitForFunction(() => document.getElementById('copy-state').textContent !== '');
+  assert.equal(await suite.page.$eval('#copy-state', (state) => state.textContent),
     'Nothing copied: the results are out of date.');
-  assert.deepEqual(await page.evaluate(() => window.handed), []);
+  assert.deepEqual(await suite.page.evaluate(() => window.handed), []);
 });
 
 test('link: an address pasted over the open page fills the fields', async () => {
   await reopen(`${pageUrl}#gamepower=100000&forts=1&ally=1&barrier=1&acres=1&spell=1`);
-  await page.evaluate(() => { location.hash = '#gamepower=5&forts=2&spell=3'; });
-  await page.waitForFunction(() => document.getElementById('spell').value === '3', { timeout: 10000 });
+  await suite.page.evaluate(() => { location.hash = '#gamepower=5&forts=2&spell=3'; });
+  await suite.page.waitForFunction(() => document.getElementById('spell').value === '3', { timeout: 10000 });
   assert.deepEqual(await fieldValues(), ['5', '2', '', '', '', '3']);
-  assert.equal(await page.$eval('#summary', (summary) => summary.classList.contains('stale')), true);
+  assert.equal(await suite.page.$eval('#summary', (summary) => summary.classList.contains('stale')), true);
 });
 
 // Chromium and Firefox: there, refusing site data makes localStorage throw from the
