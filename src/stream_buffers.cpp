@@ -33,23 +33,11 @@ output_buffer::~output_buffer()
 
 int output_buffer::sync()
 {
-    const char* next = pbase();
-    const char* const end = pptr();
+    const char* const gathered = pbase();
+    const auto size = static_cast<std::size_t>(pptr() - gathered);
     // Emptied either way: after a failure what was gathered can never be written.
     setp(chunk_.data(), chunk_.data() + chunk_.size());
-    while (!failed_ && next < end) {
-        const std::ptrdiff_t written = write_(next, static_cast<std::size_t>(end - next));
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        // A full disk, a closed descriptor or a reader that has gone: output stops here.
-        // A write that takes nothing would never get further either.
-        if (written <= 0) {
-            failed_ = true;
-            break;
-        }
-        next += written;
-    }
+    failed_ = failed_ || !write_all(write_, gathered, size);
     return failed_ ? -1 : 0;
 }
 

@@ -197,7 +197,7 @@ private:
         owed_ = position_;
     }
     bool flush();
-    bool write_all(const char* next, std::size_t size);
+    bool write_out(const char* bytes, std::size_t size);
     // Ends an output row: the line end that the input's first line chose.
     void end_row() { put(line_end_.empty() ? std::string_view{"\n"} : std::string_view{line_end_}); }
     // A line end was met: the first one sets the output's.
@@ -410,7 +410,7 @@ void table_pass::put(std::string_view bytes)
         }
         // More than the buffer holds goes out as it is.
         if (bytes.size() > output_.size()) {
-            write_all(bytes.data(), bytes.size());
+            write_out(bytes.data(), bytes.size());
             return;
         }
     }
@@ -438,25 +438,14 @@ void table_pass::pay_owed()
 
 bool table_pass::flush()
 {
-    const bool written = write_all(output_.data(), output_used_);
+    const bool written = write_out(output_.data(), output_used_);
     output_used_ = 0;
     return written;
 }
 
-bool table_pass::write_all(const char* next, std::size_t size)
+bool table_pass::write_out(const char* bytes, std::size_t size)
 {
-    const char* const end = next + size;
-    while (!write_failed_ && next < end) {
-        const std::ptrdiff_t written = write_(next, static_cast<std::size_t>(end - next));
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            write_failed_ = true;
-            break;
-        }
-        next += written;
-    }
+    write_failed_ = write_failed_ || !write_all(write_, bytes, size);
     return !write_failed_;
 }
 

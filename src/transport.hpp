@@ -14,3 +14,8 @@ using read_function = std::function<std::ptrdiff_t(char* into, std::size_t size)
 // Writes up to `size` bytes from `from`: how many it wrote, which may be fewer, or a
 // negative number with errno set on an error.
 using write_function = std::function<std::ptrdiff_t(const char* from, std::size_t size)>;
+
+// Writes all `size` bytes through `write`, again after an interruption (EINTR): whether
+// they all went. A full disk, a closed descriptor or a reader that has gone stops it; so
+// does a write that takes nothing, which would never get further either.
+bool write_all(const write_function& write, const char* bytes, std::size_t size);

@@ -22,7 +22,7 @@ TEST_P(dialogue_on_pipes, writes_the_transcript_and_exits_0)
 }
 
 INSTANTIATE_TEST_SUITE_P(transcripts, dialogue_on_pipes, testing::ValuesIn(dialogue_transcripts()),
-                         transcript_name{});
+                         case_name{});
 
 // Whatever was written since the last read leaves in one write before the next, so a
 // prompt never reaches a console in pieces; at the end nothing is left to write.

@@ -26,7 +26,7 @@ TEST_P(table_on_pipes, writes_the_table_reports_and_exit_status)
     EXPECT_EQ(run.exit_status, GetParam().exit_status);
 }
 
-INSTANTIATE_TEST_SUITE_P(tables, table_on_pipes, testing::ValuesIn(tables::cases()), table_case_name{});
+INSTANTIATE_TEST_SUITE_P(tables, table_on_pipes, testing::ValuesIn(tables::cases()), case_name{});
 
 TEST(table_mode, output_that_cannot_be_written_exits_1)
 {

@@ -74,7 +74,7 @@ TEST_P(table_cases, give_the_same_bytes_however_the_input_is_cut)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(tables, table_cases, testing::ValuesIn(tables::cases()), table_case_name{});
+INSTANTIATE_TEST_SUITE_P(tables, table_cases, testing::ValuesIn(tables::cases()), case_name{});
 
 // A report shows the start of a cell on one line: what cannot be seen is escaped, and
 // a long cell is cut, never inside a UTF-8 character, with … where it went on.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "case_name.hpp"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,15 +21,6 @@ inline void PrintTo(const table_case& table, std::ostream* out)
 {
     *out << table.name;
 }
-
-// Names each instance of a test over the tables after its case.
-struct table_case_name {
-    template <typename ParamInfo>
-    std::string operator()(const ParamInfo& info) const
-    {
-        return info.param.name;
-    }
-};
 
 namespace tables {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "case_name.hpp"
+
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -18,15 +20,6 @@ inline void PrintTo(const transcript& run, std::ostream* out)
 {
     *out << run.name;
 }
-
-// Names each instance of a test over the transcripts after its case.
-struct transcript_name {
-    template <typename ParamInfo>
-    std::string operator()(const ParamInfo& info) const
-    {
-        return info.param.name;
-    }
-};
 
 // The dialogue's texts, written out here on their own so that a changed text in the
 // program shows up as a difference.

@@ -40,7 +40,7 @@ TEST_P(dialogue_under_wine, writes_the_transcript_with_crlf_then_pauses)
 
 INSTANTIATE_TEST_SUITE_P(transcripts, dialogue_under_wine,
                          testing::ValuesIn(dialogue_transcripts()),
-                         transcript_name{});
+                         case_name{});
 
 // In the runtime's text mode a Ctrl-Z (byte 26) in redirected input is the end of the
 // input: what follows it is never read.

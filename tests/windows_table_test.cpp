@@ -29,7 +29,7 @@ TEST_P(table_under_wine, writes_the_bytes_of_the_linux_build_and_reports_with_cr
 }
 
 INSTANTIATE_TEST_SUITE_P(tables, table_under_wine, testing::ValuesIn(tables::cases()),
-                         table_case_name{});
+                         case_name{});
 
 // In text mode the runtime would write each LF as CR LF and end the input at a Ctrl-Z
 // byte; with the input alone in binary mode, a CR LF table would come out with CR CR LF.

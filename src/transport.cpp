@@ -1,0 +1,19 @@
+#include "transport.hpp"
+
+#include <cerrno>
+
+bool write_all(const write_function& write, const char* bytes, std::size_t size)
+{
+    const char* const end = bytes + size;
+    while (bytes < end) {
+        const std::ptrdiff_t written = write(bytes, static_cast<std::size_t>(end - bytes));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes += written;
+    }
+    return true;
+}
