@@ -8,27 +8,20 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <istream>
-#include <streambuf>
 
 namespace {
 
-// The bytes of one field, read in place.
-class field_buffer : public std::streambuf {
-public:
-    field_buffer(char* text, std::size_t size)
-    {
-        setg(text, text, text + size);
-    }
-    // A copy would read the original's text through the original's positions.
-    field_buffer(const field_buffer&) = delete;
-    field_buffer& operator=(const field_buffer&) = delete;
-    ~field_buffer() override = default;
+// The bytes of one field, read in place: the reader's rules need nothing more, and the
+// page then carries no stream library.
+struct field_source {
+    const char* at;
+    const char* end;
 
-    // How many bytes have been taken from the text.
-    std::size_t taken() const
+    int peek() const noexcept { return at == end ? -1 : static_cast<unsigned char>(*at); }
+    int advance() noexcept
     {
-        return static_cast<std::size_t>(gptr() - eback());
+        ++at;
+        return peek();
     }
 };
 
@@ -40,14 +33,17 @@ extern "C" {
 // `value` set, when it starts with a number; what follows the number is left unread.
 // `taken` is set to the bytes that the number took, white space and sign included, so
 // that the page can show the player what was not part of it.
-EMSCRIPTEN_KEEPALIVE bool mage_power_read_field(char* text, std::size_t size, std::int32_t* value,
-                                                std::size_t* taken)
+EMSCRIPTEN_KEEPALIVE bool mage_power_read_field(const char* text, std::size_t size, std::int32_t* value,
+                                                      std::size_t* taken)
 {
-    field_buffer buffer{text, size};
-    std::istream in{&buffer};
-    const bool found = static_cast<bool>(read_number(in, *value));
-    *taken = buffer.taken();
-    return found;
+    field_source field{text, text + size};
+    const number_read got = scan_number(field);
+    *taken = static_cast<std::size_t>(field.at - text);
+    if (got.outcome != number_outcome::read) {
+        return false;
+    }
+    *value = got.value;
+    return true;
 }
 
 // The figures for the six entries, given in the console's order (net power, forts,
