@@ -1,6 +1,5 @@
 #include "stream_buffers.hpp"
 
-#include <cerrno>
 #include <utility>
 
 input_buffer::input_buffer(read_function read) : read_{std::move(read)} {}
@@ -10,10 +9,7 @@ input_buffer::int_type input_buffer::underflow()
     if (gptr() < egptr()) {
         return traits_type::to_int_type(*gptr());
     }
-    std::ptrdiff_t got = 0;
-    do {
-        got = read_(chunk_.data(), chunk_.size());
-    } while (got < 0 && errno == EINTR);
+    const std::ptrdiff_t got = read_some(read_, chunk_.data(), chunk_.size());
     if (got <= 0) {
         return traits_type::eof();
     }

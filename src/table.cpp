@@ -224,7 +224,7 @@ private:
     std::size_t end_ = 0;
     std::size_t owed_ = 0;
     bool input_over_ = false;
-    bool read_failed_ = false;
+    int read_error_ = 0; // errno of a failed read; 0 while none has failed
 
     std::vector<char> output_;
     std::size_t output_used_ = 0;
@@ -339,18 +339,20 @@ struct table_pass::row {
 
 bool table_pass::read_more()
 {
-    while (!input_over_) {
-        const std::ptrdiff_t got = read_(input_.data() + end_, input_.size() - end_);
-        if (got > 0) {
-            end_ += static_cast<std::size_t>(got);
-            return true;
-        }
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        read_failed_ = got < 0;
-        input_over_ = true;
+    if (input_over_) {
+        return false;
     }
+    const std::ptrdiff_t got = read_some(read_, input_.data() + end_, input_.size() - end_);
+    if (got > 0) {
+        end_ += static_cast<std::size_t>(got);
+        return true;
+    }
+    // The failure's cause, kept before the rows still owed are written and reported;
+    // a failure that gave none still counts as one.
+    if (got < 0) {
+        read_error_ = errno != 0 ? errno : EIO;
+    }
+    input_over_ = true;
     return false;
 }
 
@@ -661,7 +663,8 @@ table_outcome table_pass::run()
     if (write_failed_ || !flush()) {
         return table_outcome::unwritable;
     }
-    if (read_failed_) {
+    if (read_error_ != 0) {
+        errno = read_error_;
         return table_outcome::unreadable;
     }
     return any_not_computed ? table_outcome::not_computed : table_outcome::computed;

@@ -32,7 +32,8 @@ enum class table_outcome {
     not_computed, // at least one row was not: its line was reported
     bad_header,   // the header lacks one of the six columns, or names one twice: reported,
                   // and nothing more read or written
-    unreadable,   // reading failed before the end: what came until then was written
+    unreadable,   // reading failed before the end: what came until then was written, and
+                  // errno holds the failed read's error
     unwritable,   // writing failed: nothing more was read
 };
 

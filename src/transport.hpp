@@ -15,6 +15,10 @@ using read_function = std::function<std::ptrdiff_t(char* into, std::size_t size)
 // negative number with errno set on an error.
 using write_function = std::function<std::ptrdiff_t(const char* from, std::size_t size)>;
 
+// Reads up to `size` bytes through `read`, again after an interruption (EINTR), which
+// is no answer about the input: as `read` answers otherwise.
+std::ptrdiff_t read_some(const read_function& read, char* into, std::size_t size);
+
 // Writes all `size` bytes through `write`, again after an interruption (EINTR): whether
 // they all went. A full disk, a closed descriptor or a reader that has gone stops it; so
 // does a write that takes nothing, which would never get further either.

@@ -122,7 +122,9 @@ TEST(table, a_write_that_fails_stops_the_reading)
     EXPECT_LT(taken, input.size());
 }
 
-// What came before a failed read is written, with its results; the failure is told.
+// What came before a failed read is written, with its results; the failure is told
+// with its own cause, though the writes after it leave errno changed, as a successful
+// call may.
 TEST(table, a_read_that_fails_is_told_after_what_came_before_it)
 {
     bool first = true;
@@ -141,10 +143,12 @@ TEST(table, a_read_that_fails_is_told_after_what_came_before_it)
         },
         [&](const char* from, std::size_t size) {
             output.append(from, size);
+            errno = ENOSPC;
             return static_cast<std::ptrdiff_t>(size);
         },
         [](std::string_view) {});
     EXPECT_EQ(outcome, table_outcome::unreadable);
+    EXPECT_EQ(errno, EIO);
     EXPECT_EQ(output, "1,0,0,0,0,0,0,1\n");
 }
 
