@@ -3,12 +3,16 @@
 // fresh loads the time from opening the page to the form's first result, and from
 // opening the console to its first menu; and the same first result on a phone-sized
 // screen with the processor slowed 4 times, with the page's layout shift while it loads
-// and while a field is emptied and retyped.
+// and while a field is emptied and retyped. And what a first visit to a served copy
+// downloads, the service worker's fetches included: the form alone, then with the
+// console opened.
 //
 // Usage: node bench/web_page.mjs [PAGE_FOLDER] [RUNS]; the folder defaults to the one
 // that README's test command builds. MAGE_POWER_CHROMIUM picks the browser.
+import { createHash } from 'node:crypto';
 import { readFileSync, readdirSync, statSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { createServer } from 'node:http';
+import { extname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { launchChromium } from '../web/tests/chromium.mjs';
@@ -67,6 +71,79 @@ for (const script of ['calculator.js', 'dialogue.js']) {
     `${kib(wasm.length)} as base64, ${kib(text.length - wasm.length)} of JavaScript`);
 }
 
+// A static server of the page's folder on 127.0.0.1 that gzips what the browser accepts
+// gzipped and sends `headers` with each file (304 to a request that names its ETag);
+// `sent` lists the files it sent whole, with their bytes, as sent and raw.
+async function serve(headers) {
+  const sent = [];
+  const types = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.txt': 'text/plain',
+    '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml', '.png': 'image/png' };
+  const server = createServer((request, response) => {
+    const path = new URL(request.url, 'http://x').pathname;
+    const file = path === '/' ? 'index.html' : path.slice(1);
+    let body;
+    try {
+      if (file.includes('/') || file.startsWith('.')) throw new Error('outside the folder');
+      body = readFileSync(join(pageDir, file));
+    } catch {
+      response.writeHead(404).end();
+      return;
+    }
+    const etag = `"${createHash('sha256').update(body).digest('hex')}"`;
+    const own = { 'Content-Type': types[extname(file)] ?? 'application/octet-stream', ...headers(etag) };
+    if (own.ETag && request.headers['if-none-match'] === etag) {
+      response.writeHead(304, own).end();
+      return;
+    }
+    let sending = body;
+    if (/\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
+      sending = gzipSync(body, { level: 9 });
+      own['Content-Encoding'] = 'gzip';
+    }
+    sent.push([file, sending.length, body.length]);
+    response.writeHead(200, own).end(sending);
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    sent,
+    close: () => new Promise((done) => {
+      server.closeAllConnections();
+      server.close(done);
+    }),
+  };
+}
+
+// What the server sent on a first visit in a fresh context: once the service worker has
+// kept the page's files, and then once the console shows its first menu.
+async function firstVisit(browser, headers) {
+  const server = await serve(headers);
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.goto(`${server.url}?test-hook`);
+    const until = async (condition) => {
+      const deadline = Date.now() + 60000;
+      while (!await page.evaluate(condition)) {
+        if (Date.now() > deadline) throw new Error(`still not so after a minute: ${condition}`);
+        await new Promise((done) => setTimeout(done, 50));
+      }
+    };
+    await until(() => navigator.serviceWorker.getRegistration()
+      .then((registration) => registration?.active?.state === 'activated'));
+    const formOnly = [...server.sent];
+    await page.click('#open-console');
+    await until(() => {
+      const buffer = window.mageConsoleTestHook?.terminal.buffer.active;
+      return buffer?.getLine(buffer.cursorY + buffer.baseY)?.translateToString(true) === 'Enter Number Choice:';
+    });
+    return { formOnly, withConsole: [...server.sent] };
+  } finally {
+    await context.close();
+    await server.close();
+  }
+}
+
 const { browser, close } = await launchChromium();
 const version = await browser.version();
 const firstResult = [];
@@ -89,9 +166,16 @@ function observe() {
     }
   }).observe(document, { subtree: true, childList: true, attributes: true });
 }
+const visits = [];
 const shift = (shifts, countInput) =>
   shifts.reduce((sum, [value, recentInput]) => sum + (countInput || !recentInput ? value : 0), 0);
 try {
+  const servers = [
+    ['fresh for 10 minutes, then asked about by ETag (as GitHub Pages serves)',
+      (etag) => ({ 'Cache-Control': 'max-age=600', ETag: etag })],
+    ['without caching headers', () => ({})],
+  ];
+  for (const [name, headers] of servers) visits.push([name, await firstVisit(browser, headers)]);
   for (let run = 0; run < runs; ++run) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
@@ -164,3 +248,13 @@ console.log(`  opening the page to the first result: ${summary(phoneResult)}`);
 const largest = (values) => Math.max(...values).toFixed(4);
 console.log(`  layout shift while loading: at most ${largest(loadShift)}`);
 console.log(`  layout shift while two fields are emptied and retyped, shifts after input included: at most ${largest(retypeShift)}`);
+console.log('A first visit to a served copy, gzipped where the browser accepts it: what the server sends');
+const sum = (sent) => sent.reduce(([packed, raw], [, bytes, rawBytes]) => [packed + bytes, raw + rawBytes], [0, 0]);
+for (const [name, { formOnly, withConsole }] of visits) {
+  console.log(`  ${name}:`);
+  for (const [view, sent] of [['the form, its files kept', formOnly], ['the console opened too', withConsole]]) {
+    const [packed, raw] = sum(sent);
+    const again = sent.length - new Set(sent.map(([file]) => file)).size;
+    console.log(`    ${view}: ${sent.length} files sent (${again} of them again), ${kib(packed)} (${kib(raw)} unpacked)`);
+  }
+}

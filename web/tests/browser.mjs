@@ -21,9 +21,9 @@ function required(name) {
 // setViewport, goto, evaluate, $eval, $$eval, click, focus, keyboard (type, press, down,
 // up, sendCharacter), waitForSelector, waitForFunction, screenshot, addScriptTag,
 // on('pageerror' | 'console') and close. Everything else is Chromium's alone, and a test
-// that uses it runs only there. Options: colorScheme, 'light' or 'dark', in every
-// engine; fontSize, the default font size in pixels, and storage: false, localStorage
-// refused, in Chromium and Firefox. docs/web-testing.md says how each engine is driven.
+// that uses it runs only there. Options: colorScheme, 'light' or 'dark', and storage:
+// false, localStorage refused, in every engine; fontSize, the default font size in
+// pixels, in Chromium and Firefox. docs/web-testing.md says how each engine is driven.
 export const engine = process.env.MAGE_POWER_ENGINE ?? 'chromium';
 const launchers = { chromium: launchChromium, firefox: launchFirefox, webkit: launchWebKit };
 // How each engine names itself in navigator.userAgent: every page that openPage opens

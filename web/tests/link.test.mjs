@@ -4,7 +4,7 @@
 // the results as the console prints them, and the link.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { engine, launchBrowser, nativeOutput, onePageForTheSuite, openPage, pageUrl } from './browser.mjs';
+import { launchBrowser, nativeOutput, onePageForTheSuite, openPage, pageUrl } from './browser.mjs';
 
 const fieldIds = ['gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'];
 const stored = ['11', '12', '13', '14', '15', '16'];
@@ -168,17 +168,16 @@ test('link: an address pasted over the open page fills the fields', async () => 
   assert.equal(await suite.page.$eval('#summary', (summary) => summary.classList.contains('stale')), true);
 });
 
-// Chromium and Firefox: there, refusing site data makes localStorage throw from the
-// start; no setting was found that does so in the MiniBrowser that WebKit's WebDriver
-// starts.
+// Refused from the start, localStorage throws in Chromium and Firefox (site data
+// refused) and is null in WebKit (its local storage setting off).
 test('link: where storage is refused from the start, the page opens, follows its link and keeps the address',
-  { skip: engine === 'webkit' && 'no way found to refuse site data in the MiniBrowser' }, async () => {
+  async () => {
     const refusing = await launchBrowser({ storage: false });
     try {
       const { page: opened, errors } = await openPage(refusing.browser);
       assert.equal(await opened.evaluate(() => {
         try {
-          return typeof localStorage;
+          return localStorage === null ? 'refused' : typeof localStorage;
         } catch {
           return 'refused';
         }

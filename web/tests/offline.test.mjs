@@ -1,15 +1,21 @@
 // The page works offline: opened from disk with the network off, and from a static
 // server on 127.0.0.1, it asks for nothing beyond its own folder, and the terminal's
 // scripts come only once the player opens the console. Served, it keeps its files with a
-// service worker: once visited, it opens and runs with the network off and the server
-// gone, and a new release replaces the old files. Chromium only: the network is turned
-// off, and requests watched, through Chromium's DevTools protocol. Firefox's WebDriver
-// BiDi reports no file:// request, so the console's scripts seem never loaded there,
-// and WebKit's WebDriver reports none at all.
+// service worker: a first visit downloads each file once, the console's included; once
+// visited, it opens and runs with the network off and the server gone, whatever its
+// address's query; and a new build replaces the old files with fresh ones, whatever the
+// HTTP cache holds, and leaves other pages' caches alone. Chromium only: the network is
+// turned off, and requests watched, through Chromium's DevTools protocol. Firefox's
+// WebDriver BiDi reports no file:// request, so the console's scripts seem never loaded
+// there, and WebKit's WebDriver reports none at all.
 import assert from 'node:assert/strict';
-import { readdir, readFile, stat } from 'node:fs/promises';
+import { spawnSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import { mkdtemp, readdir, readFile, rm, stat, writeFile } from 'node:fs/promises';
 import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 import {
   engine, launchBrowser, nativeOutput, openConsole, openPage, pageDir, pageUrl, waitForScreen,
@@ -23,15 +29,28 @@ const consoleFiles = ['console.js', 'xterm.js', 'xterm.css', 'addon-fit.js', 'di
 
 if (engine !== 'chromium') throw new Error(`the offline suite runs in Chromium only, not in ${engine}`);
 
-// A static server of the page's folder on 127.0.0.1; `worker` may rewrite the service
-// worker it serves.
-async function serve({ worker = (text) => text } = {}) {
+// A static server of the page's folder on 127.0.0.1, with the caching headers of a
+// common static host: each file fresh for ten minutes, then asked about by its ETag.
+// `change(file, body)` may rewrite what it serves; `sent` counts, by file, the times it
+// sent one whole.
+async function serve({ change = (file, body) => body } = {}) {
+  const sent = new Map();
   const served = createServer(async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    const file = path === '/' ? 'index.html' : path.slice(1);
     try {
-      let body = await readFile(join(pageDir, path === '/' ? 'index.html' : path));
-      if (path === '/service-worker.js') body = worker(body.toString());
-      response.writeHead(200, { 'Content-Type': types[extname(path) || '.html'] ?? 'application/octet-stream' });
+      const body = change(file, await readFile(join(pageDir, file)));
+      const headers = {
+        'Content-Type': types[extname(file)] ?? 'application/octet-stream',
+        'Cache-Control': 'max-age=600',
+        ETag: `"${createHash('sha256').update(body).digest('hex')}"`,
+      };
+      if (request.headers['if-none-match'] === headers.ETag) {
+        response.writeHead(304, headers).end();
+        return;
+      }
+      sent.set(file, (sent.get(file) ?? 0) + 1);
+      response.writeHead(200, headers);
       response.end(body);
     } catch {
       response.writeHead(404).end();
@@ -40,6 +59,7 @@ async function serve({ worker = (text) => text } = {}) {
   await new Promise((resolve) => served.listen(0, '127.0.0.1', resolve));
   return {
     url: `http://127.0.0.1:${served.address().port}/`,
+    sent,
     close() {
       served.closeAllConnections();
       return new Promise((resolve) => served.close(resolve));
@@ -108,13 +128,53 @@ async function withContext(run) {
 }
 
 // Waits, with a generous limit, until the page's `condition` (a promise) comes true.
-async function until(page, condition, timeout = 30000) {
+async function until(page, condition, ...args) {
+  const timeout = 30000;
   const deadline = Date.now() + timeout;
-  while (!await page.evaluate(condition)) {
+  while (!await page.evaluate(condition, ...args)) {
     if (Date.now() > deadline) throw new Error(`still not so after ${timeout} ms: ${condition}`);
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
 }
+
+// The name of the cache that the worker in a folder keeps its files in.
+async function builtCacheName(folder) {
+  const worker = await readFile(join(folder, 'service-worker.js'), 'utf8');
+  return /const cacheName = '([^']+)'/.exec(worker)[1];
+}
+
+// The build writes the worker with service-worker.cmake; here it writes workers for small
+// folders of files instead of the page's.
+test('offline: the cache\'s name changes with any change to the kept files, and only then', async () => {
+  const source = fileURLToPath(new URL('..', import.meta.url));
+  const folder = await mkdtemp(join(tmpdir(), 'mage-power-worker-'));
+  const built = async (files) => {
+    const page = await mkdtemp(join(folder, 'page-'));
+    for (const [file, text] of Object.entries(files)) await writeFile(join(page, file), text);
+    const run = spawnSync('cmake', [`-DTEMPLATE=${join(source, 'service-worker.js.in')}`, `-DPAGE_DIR=${page}`,
+      '-DVERSION=1.2.3', '-P', join(source, 'service-worker.cmake'), '--', ...Object.keys(files)], { encoding: 'utf8' });
+    assert.equal(run.status, 0, run.stderr);
+    return builtCacheName(page);
+  };
+  try {
+    const first = await built({ 'index.html': '<p>1</p>', 'calculator.js': 'f()' });
+    assert.match(first, /^mage-power-1\.2\.3-[0-9a-f]{16}$/);
+    // [the files, whether the name stays].
+    const builds = [
+      [{ 'index.html': '<p>1</p>', 'calculator.js': 'f()' }, true],
+      [{ 'index.html': '<p>1</p>', 'calculator.js': 'g()' }, false],
+      [{ 'index.html': '<p>1</p>', 'calculator.js': 'f() ' }, false],
+      [{ 'index.html': '<p>1</p>', 'dialogue.js': 'f()' }, false],
+      [{ 'index.html': '<p>1</p>', 'calculator.js': 'f()', 'style.css': '' }, false],
+      [{ 'index.html': '<p>1</p>' }, false],
+    ];
+    for (const [files, same] of builds) {
+      assert.equal(await built(files) === first, same, JSON.stringify(files));
+    }
+  } finally {
+    await rm(folder, { recursive: true, force: true });
+  }
+});
 
 const workerActive = () => navigator.serviceWorker.getRegistration()
   .then((registration) => registration?.active?.state === 'activated');
@@ -130,8 +190,9 @@ test('offline: served and visited once, it opens and runs with the network off a
     await withContext(async (context) => {
       const { page, errors } = await openPage(browser.browser, ownServer.url, undefined, await context.newPage());
       await until(page, workerActive);
-      // Every file of the folder is kept, but the worker itself, under this release's name.
-      const cacheName = `mage-power-${process.env.MAGE_POWER_VERSION}`;
+      // Every file of the folder is kept, but the worker itself, under this build's name.
+      const cacheName = await builtCacheName(pageDir);
+      assert.match(cacheName, new RegExp(`^mage-power-${process.env.MAGE_POWER_VERSION.replaceAll('.', '\\.')}-[0-9a-f]{16}$`));
       const files = (await readdir(pageDir)).filter((file) => file !== 'service-worker.js').sort();
       assert.deepEqual(await page.evaluate(cachedFiles), [[cacheName, files]]);
       const sizes = await Promise.all(files.map(async (file) => (await stat(join(pageDir, file))).size));
@@ -146,6 +207,14 @@ test('offline: served and visited once, it opens and runs with the network off a
       await page.keyboard.type('1 100000 1 1 1 1 1');
       await page.keyboard.press('Enter');
       await waitForScreen(page, (screen) => screen.includes('Army Power =64680\n\nMenu'));
+
+      // A link's query, whatever it is, changes no file: the kept index.html serves it.
+      for (const address of ['?x=1#gamepower=5', 'index.html?x=1#gamepower=5']) {
+        await page.goto('about:blank');
+        await page.goto(`${ownServer.url}${address}`);
+        await page.waitForSelector('#figures:not([hidden])', { timeout: 30000 });
+        assert.equal(await page.$eval('#gamepower', (field) => field.value), '5', address);
+      }
       assert.deepEqual(errors, []);
     });
   } finally {
@@ -153,10 +222,46 @@ test('offline: served and visited once, it opens and runs with the network off a
   }
 });
 
-test('offline: a new release replaces the kept files once no page uses the old ones', async () => {
+test('offline: a first visit to a served copy downloads each file once, the console\'s included', async () => {
+  const ownServer = await serve();
+  try {
+    await withContext(async (context) => {
+      const page = await context.newPage();
+      const fromWorker = [];
+      page.on('response', (response) => {
+        if (response.fromServiceWorker()) fromWorker.push(new URL(response.url()).pathname.slice(1));
+      });
+      const { page: opened, errors } = await openPage(browser.browser, ownServer.url, undefined, page);
+      // The worker serves the page that installed it, without a reload.
+      await until(opened, () => navigator.serviceWorker.controller !== null);
+      await openConsole(opened);
+      await opened.keyboard.type('1 100000 1 1 1 1 1');
+      await opened.keyboard.press('Enter');
+      await waitForScreen(opened, (screen) => screen.includes('Army Power =64680\n\nMenu'));
+      const files = (await readdir(pageDir)).sort();
+      assert.deepEqual(Object.fromEntries([...ownServer.sent].sort()), Object.fromEntries(files.map((file) => [file, 1])));
+      assert.deepEqual(consoleFiles.filter((file) => !fromWorker.includes(file)), []);
+      assert.deepEqual(errors, []);
+    });
+  } finally {
+    await ownServer.close();
+  }
+});
+
+// The new build is the served one with a line added to LICENSE.txt, and its worker's
+// cache named accordingly.
+test('offline: a new build replaces the kept files with fresh ones once no page uses the old ones, '
+  + 'and leaves other caches alone', async () => {
   let release = null;
   const ownServer = await serve({
-    worker: (text) => (release ? text.replace(/const cacheName = '[^']+'/, `const cacheName = '${release}'`) : text),
+    change: (file, body) => {
+      if (!release) return body;
+      if (file === 'LICENSE.txt') return `${body}\nThe next build.\n`;
+      if (file === 'service-worker.js') {
+        return body.toString().replace(/const cacheName = '[^']+'/, `const cacheName = '${release}'`);
+      }
+      return body;
+    },
   });
   const cacheNames = (page) => page.evaluate(() => caches.keys().then((names) => names.sort()));
   try {
@@ -166,17 +271,24 @@ test('offline: a new release replaces the kept files once no page uses the old o
       await until(first, workerActive);
       const [oldName] = await cacheNames(first);
       await first.close();
-      // Opened again, the page runs on the kept files; then the release comes out.
+      // Opened again, the page runs on the kept files, beside other pages' caches on the
+      // same origin; then the new build comes out, while the HTTP cache still holds the
+      // old files as fresh.
       const second = await open();
+      const others = ['another-page-1', 'mage-power'];
+      await second.evaluate((names) => Promise.all(names.map((name) => caches.open(name))), others);
       release = 'mage-power-next';
       await second.evaluate(() => navigator.serviceWorker.getRegistration().then((registration) => registration.update()));
       await until(second, () => caches.keys().then((names) => names.includes('mage-power-next')));
       await until(second, () => navigator.serviceWorker.getRegistration()
         .then((registration) => registration.waiting !== null));
-      assert.deepEqual(await cacheNames(second), [oldName, release].sort());
+      assert.deepEqual(await cacheNames(second), [oldName, release, ...others].sort());
       await second.close();
       const third = await open();
-      await until(third, () => caches.keys().then((names) => names.join() === 'mage-power-next'));
+      await until(third, (old) => caches.keys().then((names) => !names.includes(old)), oldName);
+      assert.deepEqual(await cacheNames(third), [release, ...others].sort());
+      assert.match(await third.evaluate(() => caches.open('mage-power-next')
+        .then((cache) => cache.match('LICENSE.txt')).then((kept) => kept.text())), /The next build\.\n$/);
     });
   } finally {
     await ownServer.close();

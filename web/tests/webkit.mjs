@@ -395,7 +395,9 @@ async function startDriver(environment) {
   }
 }
 
-export async function launchWebKit({ colorScheme } = {}) {
+// storage: false, site data refused: the MiniBrowser's setting enable-html5-local-storage
+// off, as its command line takes every setting of WebKitSettings.
+export async function launchWebKit({ colorScheme, storage = true } = {}) {
   const home = await mkdtemp(join(tmpdir(), 'mage-power-webkit-'));
   let xvfb;
   let driver;
@@ -431,6 +433,7 @@ export async function launchWebKit({ colorScheme } = {}) {
     ({ driver, url } = await startDriver(environment));
     const options = ['--automation'];
     if (colorScheme === 'dark') options.push('--dark-mode');
+    if (!storage) options.push('--enable-html5-local-storage=false');
     session = await new Builder().usingServer(url).withCapabilities({
       browserName: 'MiniBrowser',
       'webkitgtk:browserOptions': { args: options },
