@@ -247,7 +247,7 @@ async function lighthouseScores(pageDir, runs) {
       `${first.configSettings.throttling.rttMs} ms round trip, ${first.configSettings.throttling.throughputKbps} Kbps, ` +
       `processor slowed ${first.configSettings.throttling.cpuSlowdownMultiplier} times), ${kind}, over ${runs} runs`);
     const scores = reports.map(({ lhr }) => Math.round(lhr.categories.performance.score * 100));
-    console.log(`  score: ${spread(scores)} (${scores.join(', ')})`);
+    console.log(`  score: ${spread(scores)}`);
     for (const [id, name, unit] of metrics) {
       const values = reports.map(({ lhr }) => lhr.audits[id].numericValue);
       const parts = reports.map(({ lhr }) => lhr.audits[id].score);
@@ -257,6 +257,10 @@ async function lighthouseScores(pageDir, runs) {
     // measure of the processor's speed (its benchmark index; lower is slower).
     console.log(`  load average as each run began: ${spread(reports.map(({ load }) => load), 2)}; ` +
       `Lighthouse's benchmark index: ${spread(reports.map(({ lhr }) => lhr.environment.benchmarkIndex))}`);
+    // The blocking time follows the machine's state: each run's, side by side.
+    reports.forEach(({ lhr, load }, run) => console.log(`  run ${run + 1}: score ${scores[run]}, ` +
+      `TBT ${Math.round(lhr.audits['total-blocking-time'].numericValue)} ms, ` +
+      `benchmark index ${Math.round(lhr.environment.benchmarkIndex)}, load average ${load.toFixed(2)}`));
     // Lighthouse's command line warns below 1000 (its Node API does not): its 4-times
     // slowdown stands for a mid-range phone only on a processor that scores above that.
     if (median(reports.map(({ lhr }) => lhr.environment.benchmarkIndex)) < 1000) {
