@@ -5,16 +5,20 @@
 // screen with the processor slowed 4 times, with the page's layout shift while it loads
 // and while a field is emptied and retyped. And what a first visit to a served copy
 // downloads, the service worker's fetches included: the form alone, then with the
-// console opened.
+// console opened. Then Lighthouse's performance score of the form page served over
+// HTTP, on its mobile settings, over several runs.
 //
 // Usage: node bench/web_page.mjs [PAGE_FOLDER] [RUNS]; the folder defaults to the one
-// that README's test command builds. MAGE_POWER_CHROMIUM picks the browser.
+// that README's test command builds. MAGE_POWER_CHROMIUM picks the browser;
+// MAGE_POWER_LIGHTHOUSE_RUNS the number of Lighthouse runs of each kind (5 by default).
 import { createHash } from 'node:crypto';
 import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
+import { loadavg } from 'node:os';
 import { extname, join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
+import lighthouse from 'lighthouse';
 import { launchChromium } from '../web/tests/chromium.mjs';
 
 const pageDir = resolve(process.argv[2] ?? 'build/tests/web-build/page');
@@ -72,9 +76,10 @@ for (const script of ['calculator.js', 'dialogue.js']) {
 }
 
 // A static server of the page's folder on 127.0.0.1 that gzips what the browser accepts
-// gzipped and sends `headers` with each file (304 to a request that names its ETag);
-// `sent` lists the files it sent whole, with their bytes, as sent and raw.
-async function serve(headers) {
+// gzipped (unless `gzip` is false) and sends `headers` with each file (304 to a request
+// that names its ETag); `sent` lists the files it sent whole, with their bytes, as sent
+// and raw.
+async function serve(headers, { gzip = true } = {}) {
   const sent = [];
   const types = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.txt': 'text/plain',
     '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml', '.png': 'image/png' };
@@ -96,7 +101,7 @@ async function serve(headers) {
       return;
     }
     let sending = body;
-    if (/\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
+    if (gzip && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
       sending = gzipSync(body, { level: 9 });
       own['Content-Encoding'] = 'gzip';
     }
@@ -258,3 +263,97 @@ for (const [name, { formOnly, withConsole }] of visits) {
     console.log(`    ${view}: ${sent.length} files sent (${again} of them again), ${kib(packed)} (${kib(raw)} unpacked)`);
   }
 }
+
+// Lighthouse's performance category on the form page, as a phone on a slow network sees
+// it: Lighthouse's default mobile settings (a Moto G Power's screen, its simulated slow
+// 4G and 4-times-slower processor, computed from an unthrottled load). Each run has a
+// browser and a server of its own, so that nothing cached or registered by the service
+// worker in one run is there in the next. The page is served twice over: gzipped, as
+// static hosts serve text, and as it lies on disk, uncompressed.
+async function lighthouseScores(pageDir, runs) {
+  const metrics = [
+    ['first-contentful-paint', 'FCP', 'ms'], ['largest-contentful-paint', 'LCP', 'ms'],
+    ['total-blocking-time', 'TBT', 'ms'], ['cumulative-layout-shift', 'CLS', ''],
+    ['speed-index', 'SI', 'ms'],
+  ];
+  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  const spread = (values, digits = 0) => {
+    const sorted = [...values].sort((a, b) => a - b);
+    return `median ${median(values).toFixed(digits)}, ${sorted[0].toFixed(digits)}-${sorted.at(-1).toFixed(digits)}`;
+  };
+
+  for (const [kind, gzip] of [['served gzipped', true], ['served uncompressed', false]]) {
+    const reports = [];
+    for (let run = 0; run < runs; ++run) {
+      const load = loadavg()[0];
+      const server = await serve(() => ({}), { gzip });
+      const { browser, close } = await launchChromium();
+      try {
+        const { port } = new URL(browser.wsEndpoint());
+        const { lhr } = await lighthouse(server.url, {
+          port: Number(port), hostname: '127.0.0.1', output: 'json', logLevel: 'error',
+          onlyCategories: ['performance'], formFactor: 'mobile',
+        });
+        if (lhr.runtimeError) throw new Error(`Lighthouse: ${lhr.runtimeError.code} ${lhr.runtimeError.message}`);
+        // Everything the page asked for came from the server on this machine.
+        const elsewhere = lhr.audits['network-requests'].details.items
+          .map((item) => item.url).filter((url) => !url.startsWith(server.url) && !url.startsWith('data:'));
+        if (elsewhere.length) throw new Error(`the page asked for ${elsewhere.join(', ')}`);
+        reports.push({ lhr, load });
+      } finally {
+        await close();
+        await server.close();
+      }
+    }
+    const first = reports[0].lhr;
+    console.log(`Lighthouse ${first.lighthouseVersion}, performance, mobile (${first.configSettings.screenEmulation.width}x` +
+      `${first.configSettings.screenEmulation.height}, throttling ${first.configSettings.throttlingMethod}: ` +
+      `${first.configSettings.throttling.rttMs} ms round trip, ${first.configSettings.throttling.throughputKbps} Kbps, ` +
+      `processor slowed ${first.configSettings.throttling.cpuSlowdownMultiplier} times), ${kind}, over ${runs} runs`);
+    const scores = reports.map(({ lhr }) => Math.round(lhr.categories.performance.score * 100));
+    console.log(`  score: ${spread(scores)}`);
+    for (const [id, name, unit] of metrics) {
+      const values = reports.map(({ lhr }) => lhr.audits[id].numericValue);
+      const parts = reports.map(({ lhr }) => lhr.audits[id].score);
+      console.log(`  ${name}: ${spread(values, unit ? 0 : 4)}${unit ? ` ${unit}` : ''}; metric's score ${spread(parts.map((part) => Math.round(part * 100)))}`);
+    }
+    // How busy the machine was: the load average as each run began, and Lighthouse's own
+    // measure of the processor's speed (its benchmark index; lower is slower).
+    console.log(`  load average as each run began: ${spread(reports.map(({ load }) => load), 2)}; ` +
+      `Lighthouse's benchmark index: ${spread(reports.map(({ lhr }) => lhr.environment.benchmarkIndex))}`);
+    // The blocking time follows the machine's state: each run's, side by side.
+    reports.forEach(({ lhr, load }, run) => console.log(`  run ${run + 1}: score ${scores[run]}, ` +
+      `TBT ${Math.round(lhr.audits['total-blocking-time'].numericValue)} ms, ` +
+      `benchmark index ${Math.round(lhr.environment.benchmarkIndex)}, load average ${load.toFixed(2)}`));
+    // Lighthouse's command line warns below 1000 (its Node API does not): its 4-times
+    // slowdown stands for a mid-range phone only on a processor that scores above that.
+    if (median(reports.map(({ lhr }) => lhr.environment.benchmarkIndex)) < 1000) {
+      console.log('  warning: a benchmark index under 1000, a processor slower than Lighthouse expects: ' +
+        'the simulated phone is slower than a mid-range phone, and the blocking time longer');
+    }
+    const warnings = new Set(reports.flatMap(({ lhr }) => lhr.runWarnings));
+    for (const warning of warnings) console.log(`  warning: ${warning}`);
+    // What Lighthouse blames in the run of the median score: the audits of the category
+    // that did not pass, with their figures.
+    const middle = reports[scores.indexOf(median(scores))].lhr;
+    const failing = middle.categories.performance.auditRefs
+      .map((ref) => middle.audits[ref.id])
+      .filter((audit) => audit.score !== null && audit.score < 0.9 && audit.scoreDisplayMode !== 'informative');
+    for (const audit of failing) {
+      console.log(`  not passed in the median run: ${audit.title}${audit.displayValue ? `: ${audit.displayValue}` : ''}`);
+    }
+    // Where the main thread's time went in that run, the processor's slowdown included.
+    const served = `${new URL(middle.mainDocumentUrl).origin}/`;
+    const where = (url) => (url.startsWith(served) ? url.slice(served.length) || '/' : url);
+    const ms = (value) => `${Math.round(value)} ms`;
+    console.log(`  main thread in the median run: ${middle.audits['mainthread-work-breakdown'].details.items
+      .map((item) => `${item.groupLabel} ${ms(item.duration)}`).join(', ')}`);
+    console.log(`  scripts' time in the median run: ${middle.audits['bootup-time'].details.items
+      .map((item) => `${where(item.url)} ${ms(item.total)} (${ms(item.scripting)} running, ` +
+        `${ms(item.scriptParseCompile)} parsing and compiling)`).join(', ')}`);
+    console.log(`  long tasks in the median run: ${middle.audits['long-tasks'].details.items
+      .map((item) => `${ms(item.duration)} at ${ms(item.startTime)} (${where(item.url)})`).join(', ') || 'none'}`);
+  }
+}
+
+await lighthouseScores(pageDir, Number(process.env.MAGE_POWER_LIGHTHOUSE_RUNS ?? 5));
