@@ -81,11 +81,14 @@
   }
 
   // The address and this device keep the entries, so that the address reproduces them.
-  // They follow the fields at most every rememberEvery milliseconds while keys come, and
-  // at once before a link is copied or shared and when the page is left or hidden: a
-  // rewrite of the address and storage costs more than the rest of a key, and WebKit, as
-  // in Safari, refuses more than 100 changes of the address in 10 seconds and throws.
-  const rememberEvery = 250;
+  // While keys come they follow the fields after a pause of rememberAfter milliseconds,
+  // and at the latest rememberWithin milliseconds after the first key not yet kept; at
+  // once before a link is copied or shared and when the page is left or hidden. A
+  // rewrite of the address and storage costs several keys (in Chromium here some 10 ms
+  // against 2 ms), and WebKit, as in Safari, refuses more than 100 changes of the
+  // address in 10 seconds and throws.
+  const rememberAfter = 250;
+  const rememberWithin = 1000;
   // Beyond this many characters an entry is neither in the address nor on this device.
   // A number as the reader takes it is a few dozen characters at most, so this leaves
   // room for whatever is typed by hand; six entries at the limit, percent-encoded, still
@@ -115,11 +118,13 @@
   }
 
   let rememberLater = null;
+  let notKeptSince = null;
   let remembered = null;
   // Brings the address and storage up to date; returns the address's fragment.
   function remember() {
     clearTimeout(rememberLater);
     rememberLater = null;
+    notKeptSince = null;
     const entries = keptEntries();
     const fragment = fragmentOf(entries);
     if (fragment === remembered && fragment === location.hash) return fragment;
@@ -134,7 +139,10 @@
     return fragment;
   }
   function rememberSoon() {
-    rememberLater ??= setTimeout(remember, rememberEvery);
+    const now = performance.now();
+    notKeptSince ??= now;
+    clearTimeout(rememberLater);
+    rememberLater = setTimeout(remember, Math.min(rememberAfter, notKeptSince + rememberWithin - now));
   }
   // A phone may end a hidden page without another word.
   window.addEventListener('pagehide', remember);

@@ -253,9 +253,10 @@ for (const [name, pasted, notKept] of tooLong) {
     const fragment = `#${new URLSearchParams(fieldIds.map((id, index) => [id, keptEntries[index]]))}`;
     assert.deepEqual(await suite.page.evaluate(() => window.handed), [pageUrl + fragment]);
     assert.deepEqual(await kept(), [fragment, keptEntries]);
-    // Every field keeps the whole of its text.
+    // Every field keeps the whole of its text: as much as the field takes, which in WebKit
+    // is 524288 characters at most.
     assert.deepEqual(await suite.page.$$eval('#calculator input', (inputs) => inputs.map((input) => input.value.length)),
-      fieldIds.map((id) => entries[id].length));
+      fieldIds.map((id) => (engine === 'webkit' ? Math.min(entries[id].length, 524288) : entries[id].length)));
     const said = await suite.page.$eval('#keep-state', (state) => state.textContent);
     if (notKept.length === 0) assert.equal(said, '');
     else assert.match(said, new RegExp(`over 2000 characters.*: ${notKept.join(', ')}\\.$`));
