@@ -3,10 +3,11 @@
 // fresh loads the time from opening the page to the form's first result, and from
 // opening the console to its first menu; and the same first result on a phone-sized
 // screen with the processor slowed 4 times, with the page's layout shift while it loads
-// and while a field is emptied and retyped. And what a first visit to a served copy
-// downloads, the service worker's fetches included: the form alone, then with the
-// console opened. Then Lighthouse's performance score of the form page served over
-// HTTP, on its mobile settings, over several runs.
+// and while a field is emptied and retyped; in Chromium and Firefox the cost of a key
+// in a field, with the share of it spent keeping the entries in the address and storage.
+// And what a first visit to a served copy downloads, the service worker's fetches
+// included: the form alone, then with the console opened. Then Lighthouse's performance
+// score of the form page served over HTTP, on its mobile settings, over several runs.
 //
 // Usage: node bench/web_page.mjs [PAGE_FOLDER] [RUNS]; the folder defaults to the one
 // that README's test command builds. MAGE_POWER_CHROMIUM picks the browser;
@@ -20,6 +21,7 @@ import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import lighthouse from 'lighthouse';
 import { launchChromium } from '../web/tests/chromium.mjs';
+import { launchFirefox } from '../web/tests/firefox.mjs';
 
 const pageDir = resolve(process.argv[2] ?? 'build/tests/web-build/page');
 const runs = Number(process.argv[3] ?? 20);
@@ -356,4 +358,83 @@ async function lighthouseScores(pageDir, runs) {
   }
 }
 
+
+// The cost of a key: 1,000 keys in the net power field, one every `pace` milliseconds,
+// about a held key's repeat, each an input event as the browser sends it after a key.
+// A key's cost is what the page does on that event, with the style and layout that it
+// asks for, timed from the dispatch to the end of a forced layout. The address and
+// storage are timed where they are written (history.replaceState, localStorage.setItem),
+// during a key or in the timer that follows the keys; with `keep` false both calls do
+// nothing, which gives the cost of a key without them, side by side.
+function typeKeys(keys, pace, keep) {
+  const writes = { ms: 0, count: 0, duringKeys: 0 };
+  let inKey = false;
+  for (const [prototype, name] of [[History.prototype, 'replaceState'], [Storage.prototype, 'setItem']]) {
+    const original = prototype[name];
+    prototype[name] = function timed(...given) {
+      const start = performance.now();
+      try {
+        return keep ? original.apply(this, given) : undefined;
+      } finally {
+        const took = performance.now() - start;
+        writes.ms += took;
+        writes.count += 1;
+        if (inKey) writes.duringKeys += took;
+      }
+    };
+  }
+  const field = document.getElementById('gamepower');
+  const costs = [];
+  return new Promise((done) => {
+    const key = () => {
+      if (costs.length === keys) {
+        // The last keys' writes come after them.
+        setTimeout(() => done({ costs, writes }), 1000);
+        return;
+      }
+      field.value = String(100000 + costs.length);
+      inKey = true;
+      const start = performance.now();
+      field.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: '1' }));
+      void document.body.offsetHeight;
+      costs.push(performance.now() - start);
+      inKey = false;
+      setTimeout(key, pace);
+    };
+    key();
+  });
+}
+
+async function keyCosts(engines, keys = 1000, pace = 30) {
+  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  const ms = (value) => `${value.toFixed(3)} ms`;
+  console.log(`A key in a field: ${keys} keys ${pace} ms apart, in one page each`);
+  for (const [name, launch] of engines) {
+    const { browser, close } = await launch();
+    try {
+      const version = await browser.version();
+      const measured = {};
+      for (const keep of [true, false]) {
+        const page = await browser.newPage();
+        await page.goto(pathToFileURL(join(pageDir, 'index.html')).href);
+        await page.waitForSelector('#figures:not([hidden])', { timeout: 60000 });
+        measured[keep] = await page.evaluate(typeKeys, keys, pace, keep);
+        await page.close();
+      }
+      const on = measured[true];
+      const off = measured[false];
+      const sum = (values) => values.reduce((total, value) => total + value, 0);
+      const total = sum(on.costs) + on.writes.ms - on.writes.duringKeys;
+      console.log(`  ${name} (${version})`);
+      console.log(`    a key, median: ${ms(median(on.costs))}, mean ${ms(sum(on.costs) / keys)}; with the address and ` +
+        `storage switched off: median ${ms(median(off.costs))}, mean ${ms(sum(off.costs) / keys)}`);
+      console.log(`    all the page did for the keys, writes after them included: ${ms(total / keys)} a key; ` +
+        `the address and storage ${ms(on.writes.ms / keys)} of it, ${(100 * on.writes.ms / total).toFixed(1)}%, ` +
+        `in ${on.writes.count} calls (${ms(on.writes.ms / Math.max(on.writes.count, 1))} each)`);
+    } finally {
+      await close();
+    }
+  }
+}
+await keyCosts([['Chromium', launchChromium], ['Firefox ESR', launchFirefox]]);
 await lighthouseScores(pageDir, Number(process.env.MAGE_POWER_LIGHTHOUSE_RUNS ?? 5));

@@ -81,21 +81,76 @@
   }
 
   // The address and this device keep the entries, so that the address reproduces them.
-  // WebKit, as in Safari, refuses more than 100 changes of the address in 10 seconds and
-  // throws: the address then catches up once it may change again.
-  let addressLater = null;
+  // While keys come they follow the fields after a pause of rememberAfter milliseconds,
+  // and at the latest rememberWithin milliseconds after the first key not yet kept; at
+  // once before a link is copied or shared and when the page is left or hidden. A
+  // rewrite of the address and storage costs several keys (in Chromium here some 10 ms
+  // against 2 ms), and WebKit, as in Safari, refuses more than 100 changes of the
+  // address in 10 seconds and throws.
+  const rememberAfter = 250;
+  const rememberWithin = 1000;
+  // Beyond this many characters an entry is neither in the address nor on this device.
+  // A number as the reader takes it is a few dozen characters at most, so this leaves
+  // room for whatever is typed by hand; six entries at the limit, percent-encoded, still
+  // make a link that browsers, share sheets and messages carry (tens of kilobytes), and a
+  // paste of megabytes neither overflows this device's storage (about 5 MB a site) nor
+  // makes each later key rewrite megabytes.
+  const longestKept = 2000;
+  const keepState = document.getElementById('keep-state');
+
+  // The entries as the address and this device keep them: one too long to keep is empty
+  // there, and named beside the buttons. The field itself keeps all of its text.
+  function keptEntries() {
+    const tooLong = [];
+    const entries = fields.map((field, index) => {
+      if (field.value.length <= longestKept) return field.value;
+      tooLong.push(labels[index]);
+      return '';
+    });
+    const said = tooLong.length === 0 ? '' : `Too long to keep in the link and on this device ` +
+      `(over ${longestKept} characters), kept empty there: ${tooLong.join(', ')}.`;
+    // Said again only when it changes, so that a screen reader does not repeat it.
+    if (keepState.textContent !== said) keepState.textContent = said;
+    return entries;
+  }
+  function fragmentOf(entries) {
+    return `#${new URLSearchParams(fieldIds.map((id, index) => [id, entries[index]]))}`;
+  }
+
+  let rememberLater = null;
+  let notKeptSince = null;
+  let remembered = null;
+  // Brings the address and storage up to date; returns the address's fragment.
   function remember() {
-    const entries = fields.map((field) => field.value);
+    clearTimeout(rememberLater);
+    rememberLater = null;
+    notKeptSince = null;
+    const entries = keptEntries();
+    const fragment = fragmentOf(entries);
+    if (fragment === remembered && fragment === location.hash) return fragment;
     store(entries);
-    const values = new URLSearchParams(fieldIds.map((id, index) => [id, entries[index]]));
     try {
-      history.replaceState(null, '', `#${values}`);
+      history.replaceState(null, '', fragment);
+      remembered = fragment;
     } catch {
-      addressLater ??= setTimeout(() => {
-        addressLater = null;
-        remember();
-      }, 10000);
+      // Refused: the address catches up once it may change again.
+      rememberLater = setTimeout(remember, 10000);
     }
+    return fragment;
+  }
+  function rememberSoon() {
+    const now = performance.now();
+    notKeptSince ??= now;
+    clearTimeout(rememberLater);
+    rememberLater = setTimeout(remember, Math.min(rememberAfter, notKeptSince + rememberWithin - now));
+  }
+  // A phone may end a hidden page without another word.
+  window.addEventListener('pagehide', remember);
+  document.addEventListener('visibilitychange', remember);
+
+  // The link to the fields as they are now, whether or not the address has caught up.
+  function link() {
+    return new URL(remember(), location.href).href;
   }
 
   // The core's functions over its memory: text in, 32-bit integers out.
@@ -218,7 +273,7 @@
         partlyRead.push(`${labels[index]} read as ${reading.number}`);
       }
     });
-    remember();
+    rememberSoon();
     // The results keep their place, and the last ones stay in sight, marked out of date,
     // until every field holds a number again: retyping a field never moves the page.
     figures.hidden = false;
@@ -298,15 +353,16 @@
   });
   if (navigator.share) shareLink.textContent = 'Share link';
   shareLink.addEventListener('click', async () => {
+    const url = link();
     if (!navigator.share) {
-      copy(location.href, 'Link copied.');
+      copy(url, 'Link copied.');
       return;
     }
     try {
-      await navigator.share({ title: document.title, url: location.href });
+      await navigator.share({ title: document.title, url });
       copyState.textContent = '';
     } catch (error) {
-      if (error.name !== 'AbortError') copy(location.href, 'Link copied.');
+      if (error.name !== 'AbortError') copy(url, 'Link copied.');
     }
   });
 
@@ -319,8 +375,10 @@
         const entries = linked();
         if (entries !== null) fill(entries);
         update(calculator);
+        remember();
       });
       update(calculator);
+      remember();
     },
     () => {
       const failure = 'This browser could not start the calculator (it needs WebAssembly).';

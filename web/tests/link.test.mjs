@@ -1,7 +1,9 @@
 // The address reproduces the calculation: opening the page with the six entries in its
 // fragment fills the fields with them, as typed text, whatever they are; opened without
-// them, it shows the entries last typed on this device. The Copy and Share buttons give
-// the results as the console prints them, and the link.
+// them, it shows the entries last typed on this device. The address and this device
+// follow the fields a few times a second, and at once before a link is given and when
+// the page is left or hidden; an entry too long to keep is said and left out. The Copy
+// and Share buttons give the results as the console prints them, and the link.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { launchBrowser, nativeOutput, onePageForTheSuite, openPage, pageUrl } from './browser.mjs';
@@ -11,7 +13,8 @@ const stored = ['11', '12', '13', '14', '15', '16'];
 const long = `1${'x'.repeat(100000)}`;
 const markup = '<img src=x onerror="window.hostile=1">';
 
-// [what the address holds, after index.html, and the fields it gives].
+// [what the address holds, after index.html, the fields it gives, and the fields that
+// the address then opens, where they differ: an entry too long to keep is empty there].
 const links = [
   ['six entries', '#gamepower=250000&forts=2&ally=3&barrier=4&acres=5&spell=6', ['250000', '2', '3', '4', '5', '6']],
   ['signs and spaces, encoded', '#gamepower=%2B7&forts=-2&ally=%201%20&barrier=0&acres=1&spell=1', ['+7', '-2', ' 1 ', '0', '1', '1']],
@@ -20,7 +23,7 @@ const links = [
   ['markup', `#gamepower=${encodeURIComponent(markup)}&forts=${markup}`, [markup, markup, '', '', '', '']],
   ['markup after a number', '#gamepower=1<b>x</b><img src=y>', ['1<b>x</b><img src=y>', '', '', '', '', '']],
   ['bad percent-encoding', '#gamepower=%E0%A4%A&forts=%&ally=%ZZ1', ['\ufffd%A', '%', '%ZZ1', '', '', '']],
-  ['100000 characters', `#gamepower=${long}&forts=1`, [long, '1', '', '', '', '']],
+  ['100000 characters', `#gamepower=${long}&forts=1`, [long, '1', '', '', '', ''], ['', '1', '', '', '', '']],
   ['names repeated', '#forts=2&forts=3&forts=', ['', '2', '', '', '', '']],
   ['names unknown among known ones', '#colour=red&spell=9&__proto__=1', ['', '', '', '', '', '9']],
   ['names unknown only', '#colour=red&toString=1', stored],
@@ -39,7 +42,7 @@ async function reopen(address) {
 
 const fieldValues = () => suite.page.$$eval('#calculator input', (inputs) => inputs.map((input) => input.value));
 
-for (const [name, fragment, expected] of links) {
+for (const [name, fragment, expected, reopened = expected] of links) {
   test(`link: ${name}`, async () => {
     const errors = [];
     const onError = (error) => errors.push(error.message);
@@ -54,7 +57,7 @@ for (const [name, fragment, expected] of links) {
     const values = new URLSearchParams(new URL(address).hash.slice(1));
     assert.deepEqual([...values.keys()], fieldIds);
     await reopen(address);
-    assert.deepEqual(await fieldValues(), expected);
+    assert.deepEqual(await fieldValues(), reopened);
     // A note quotes no more than a few characters of what was not read.
     const notes = await suite.page.$$eval('.note', (found) => found.map((note) => note.textContent.length));
     assert.ok(notes.every((length) => length < 80), notes.join());
@@ -62,18 +65,58 @@ for (const [name, fragment, expected] of links) {
   });
 }
 
-test('link: the page shows the entries last typed on this device, and the address follows each key', async () => {
+// The address and storage as the page left them: [location.hash, the stored entries].
+const kept = () => suite.page.evaluate(() => [location.hash, JSON.parse(localStorage.getItem('mage-power-entries'))]);
+
+test('link: the address and this device catch up once typing stops, rewritten a few times a second at most', async () => {
   await reopen(pageUrl);
-  for (const [index, text] of ['123456', '2', '', '4', '5k', '6'].entries()) {
+  await suite.page.evaluate(() => {
+    window.rewrites = 0;
+    const replaceState = history.replaceState.bind(history);
+    history.replaceState = (...given) => {
+      window.rewrites += 1;
+      replaceState(...given);
+    };
+  });
+  const typed = ['123456', '2', '', '4', '5k', '6'];
+  const keys = [];
+  for (const [index, text] of typed.entries()) {
     await suite.page.click(`#${fieldIds[index]}`, { clickCount: 3 });
+    const from = await suite.page.evaluate(() => [window.rewrites, performance.now()]);
     await suite.page.keyboard.press('Backspace');
     if (text !== '') await suite.page.keyboard.type(text);
+    const to = await suite.page.evaluate(() => [window.rewrites, performance.now()]);
+    keys.push([text.length + 1, to[0] - from[0], to[1] - from[1]]);
   }
-  const address = await suite.page.evaluate(() => location.hash);
-  assert.equal(address, '#gamepower=123456&forts=2&ally=&barrier=4&acres=5k&spell=6');
+  // While keys come, the address is rewritten every 250 ms at most: not once a key.
+  for (const [count, rewrites, took] of keys) {
+    assert.ok(rewrites <= 1 + took / 250, `${rewrites} rewrites for ${count} keys in ${took.toFixed(0)} ms`);
+  }
+  await suite.page.waitForFunction((address, entries) => location.hash === address &&
+    localStorage.getItem('mage-power-entries') === entries, { timeout: 10000 },
+  '#gamepower=123456&forts=2&ally=&barrier=4&acres=5k&spell=6', JSON.stringify(typed));
   await reopen(pageUrl);
-  assert.deepEqual(await fieldValues(), ['123456', '2', '', '4', '5k', '6']);
+  assert.deepEqual(await fieldValues(), typed);
 });
+
+// Both in one turn of the page's event loop, before any timer: only the event itself can
+// have brought the address and storage up to date.
+for (const [name, leave] of [
+  ['pagehide', () => window.dispatchEvent(new Event('pagehide'))],
+  ['visibilitychange', () => document.dispatchEvent(new Event('visibilitychange'))],
+]) {
+  test(`link: ${name} brings the address and this device up to date at once`, async () => {
+    await reopen(`${pageUrl}#gamepower=100000&forts=1&ally=1&barrier=1&acres=1&spell=1`);
+    await suite.page.evaluate(`(() => {
+      const forts = document.getElementById('forts');
+      forts.value = '27';
+      forts.dispatchEvent(new Event('input'));
+      (${leave})();
+    })()`);
+    assert.deepEqual(await kept(), ['#gamepower=100000&forts=27&ally=1&barrier=1&acres=1&spell=1',
+      ['100000', '27', '1', '1', '1', '1']]);
+  });
+}
 
 // Storage that holds something else, or refuses: the page goes on with what it has.
 const storages = [
@@ -103,8 +146,8 @@ test('link: where storage refuses, typing still updates the results and the addr
   });
   await suite.page.click('#spell', { clickCount: 3 });
   await suite.page.keyboard.type('12');
-  assert.equal(await suite.page.evaluate(() => location.hash),
-    '#gamepower=100000&forts=1&ally=1&barrier=1&acres=1&spell=12');
+  await suite.page.waitForFunction(() => location.hash === '#gamepower=100000&forts=1&ally=1&barrier=1&acres=1&spell=12',
+    { timeout: 10000 });
   const figures = /Mage Power =(\S+)\nBase Power =(\S+)\nArmy Power =(\S+)/.exec(
     nativeOutput('1\n100000\n1\n1\n1\n1\n12\n')).slice(1);
   assert.deepEqual(await suite.page.$$eval('#figures output', (outputs) => outputs.map((output) => output.textContent)), figures);
@@ -143,6 +186,80 @@ for (const [button, canShare, canCopy, what, by, line] of buttons) {
       : /Mage Power =\S+\nBase Power =\S+\nArmy Power =\S+/.exec(nativeOutput('1\n100000\n3\n1\n1\n1\n1\n'))[0];
     const handed = await suite.page.evaluate(() => window.handed);
     assert.deepEqual(handed, canCopy || by === 'share' ? [[by, expected]] : []);
+  });
+}
+
+// The clipboard and, where asked for, the share sheet stood in for: what they are given
+// goes to window.handed.
+function standIns(share) {
+  window.handed = [];
+  Object.defineProperty(navigator, 'clipboard', { configurable: true,
+    value: { writeText: async (text) => { window.handed.push(text); } } });
+  Object.defineProperty(navigator, 'share', { configurable: true,
+    value: share ? async (data) => { window.handed.push(data.url); } : undefined });
+}
+
+// WebKit, as Safari, refuses more than 100 changes of the address in 10 seconds: typing
+// fast there once left the address seconds behind the fields. The refusal is put in
+// place here in every engine, so that the address cannot catch up before the button.
+for (const share of [false, true]) {
+  test(`link: ${share ? 'Share' : 'Copy'} link right after fast typing, the address refused, gives the fields as they are`, async () => {
+    await reopen(`${pageUrl}#gamepower=100000&forts=1&ally=1&barrier=1&acres=1&spell=1`);
+    await suite.page.evaluate(`(${standIns})(${share})`);
+    await suite.page.evaluate(() => {
+      history.replaceState = () => { throw new DOMException('refused', 'SecurityError'); };
+    });
+    await suite.page.click('#acres', { clickCount: 3 });
+    await suite.page.keyboard.type('1234567890'.repeat(3));
+    await suite.page.click('#spell', { clickCount: 3 });
+    await suite.page.keyboard.type('42');
+    await suite.page.click('#share-link');
+    await suite.page.waitForFunction(() => window.handed.length > 0, { timeout: 10000 });
+    assert.deepEqual(await suite.page.evaluate(() => window.handed), [
+      `${pageUrl}#gamepower=100000&forts=1&ally=1&barrier=1&acres=${'1234567890'.repeat(3)}&spell=42`]);
+  });
+}
+
+// [what is pasted over some fields, as a text's start, a character and the length it
+// fills up to; the fields named as not kept]. The page builds the texts itself, which
+// would be slow through a browser's driver. A megabyte stands for larger pastes: for 20
+// MB the browser's own field took over a minute here, and nothing of it was the page's.
+const tooLong = [
+  ['an entry at the limit', { acres: ['', '7', 2000] }, []],
+  ['an entry one past the limit', { acres: ['', '7', 2001] }, ['Acres']],
+  ['a megabyte pasted, and another entry past the limit', { gamepower: ['9', ' ', 1e6], forts: ['1', 'x', 5000] },
+    ['Mage NetPower', 'Forts']],
+];
+const filled = ([start, filler, length]) => start + filler.repeat(length - start.length);
+for (const [name, pasted, notKept] of tooLong) {
+  test(`link: ${name}: the address and this device keep what fits, and say what they leave out`, async () => {
+    await reopen(`${pageUrl}#gamepower=100000&forts=1&ally=1&barrier=1&acres=1&spell=2`);
+    assert.equal(await suite.page.$eval('#keep-state', (state) => state.textContent), '');
+    await suite.page.evaluate(`(${standIns})(false)`);
+    await suite.page.evaluate(`(() => {
+      const filled = ${filled};
+      for (const [id, text] of Object.entries(${JSON.stringify(pasted)})) {
+        const field = document.getElementById(id);
+        field.value = filled(text);
+        field.dispatchEvent(new Event('input'));
+      }
+    })()`);
+    await suite.page.click('#share-link');
+    await suite.page.waitForFunction(() => window.handed.length > 0, { timeout: 30000 });
+    const entries = { gamepower: '100000', forts: '1', ally: '1', barrier: '1', acres: '1', spell: '2' };
+    for (const [id, text] of Object.entries(pasted)) entries[id] = filled(text);
+    const labels = await suite.page.$$eval('#calculator label', (found) => found.map((label) => label.textContent));
+    const keptEntries = fieldIds.map((id, index) => (notKept.includes(labels[index]) ? '' : entries[id]));
+    const fragment = `#${new URLSearchParams(fieldIds.map((id, index) => [id, keptEntries[index]]))}`;
+    assert.deepEqual(await suite.page.evaluate(() => window.handed), [pageUrl + fragment]);
+    assert.deepEqual(await kept(), [fragment, keptEntries]);
+    // Every field keeps the whole of its text: as much as the field takes, which in WebKit
+    // is 524288 characters at most.
+    assert.deepEqual(await suite.page.$$eval('#calculator input', (inputs) => inputs.map((input) => input.value.length)),
+      fieldIds.map((id) => (engine === 'webkit' ? Math.min(entries[id].length, 524288) : entries[id].length)));
+    const said = await suite.page.$eval('#keep-state', (state) => state.textContent);
+    if (notKept.length === 0) assert.equal(said, '');
+    else assert.match(said, new RegExp(`over 2000 characters.*: ${notKept.join(', ')}\\.$`));
   });
 }
 
@@ -186,8 +303,8 @@ test('link: where storage is refused from the start, the page opens, follows its
         ['100000', '1', '1', '1', '1', '1']);
       await opened.click('#forts', { clickCount: 3 });
       await opened.keyboard.type('2');
-      assert.equal(await opened.evaluate(() => location.hash),
-        '#gamepower=100000&forts=2&ally=1&barrier=1&acres=1&spell=1');
+      await opened.waitForFunction(() => location.hash === '#gamepower=100000&forts=2&ally=1&barrier=1&acres=1&spell=1',
+        { timeout: 10000 });
       await opened.goto('about:blank');
       await opened.goto(`${pageUrl}#gamepower=5&forts=4`);
       await opened.waitForSelector('#figures:not([hidden])');
