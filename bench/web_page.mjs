@@ -3,10 +3,10 @@
 // fresh loads the time from opening the page to the form's first result, and from
 // opening the console to its first menu; and the same first result on a phone-sized
 // screen with the processor slowed 4 times, with the page's layout shift while it loads
-// and while a field is emptied and retyped; in Chromium and Firefox the cost of a key
-// in a field, with the share of it spent keeping the entries in the address and storage.
-// And what a first visit to a served copy downloads, the service worker's fetches
-// included: the form alone, then with the console opened. Then Lighthouse's performance
+// and while a field is emptied and retyped; what a first visit to a served copy
+// downloads, the service worker's fetches included: the form alone, then with the
+// console opened; in Chromium and Firefox the cost of a key in a field, with the share of
+// it spent keeping the entries in the address and storage. Then Lighthouse's performance
 // score of the form page served over HTTP, on its mobile settings, over several runs.
 //
 // Usage: node bench/web_page.mjs [PAGE_FOLDER] [RUNS]; the folder defaults to the one
