@@ -1,5 +1,5 @@
 // For every player: phones, a tablet and a desktop screen, light and dark, with nothing
-// cut off and no sideways scrolling; the results in sight beside every field on a phone,
+// cut off and no sideways scrolling, also on the narrowest phone with large text; the results in sight beside every field on a phone,
 // also with the on-screen keyboard up; nothing moving when a field is retyped; the
 // keyboard alone; and no violations that axe-core finds, contrast included, in either
 // colour scheme. Screenshots of each size go to the test's artefacts.
