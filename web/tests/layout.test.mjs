@@ -1,5 +1,5 @@
 // For every player: phones, a tablet and a desktop screen, light and dark, with nothing
-// cut off and no sideways scrolling; the results in sight beside every field on a phone,
+// cut off and no sideways scrolling, also on the narrowest phone with large text; the results in sight beside every field on a phone,
 // also with the on-screen keyboard up; nothing moving when a field is retyped; the
 // keyboard alone; and no violations that axe-core finds, contrast included, in either
 // colour scheme. Screenshots of each size go to the test's artefacts.
@@ -348,3 +348,99 @@ test('layout: large text, 375x667 and 375x400, grows the page and keeps the resu
       await large.close();
     }
   });
+
+// Narrow screens and large text. The entries of this link give the widest figures there
+// are, starred as read in part, and two parts below zero, whose remarks in the legend
+// come and go as the entries change: [width, height, the default font size].
+const wrapEdgeUrl = `${pageUrl}#gamepower=-2147483648&forts=1x&ally=-214748&barrier=1&acres=1&spell=1`;
+const narrowScreens = [
+  [320, 568, 16],
+  [375, 667, 16],
+  [320, 568, 24],
+  [320, 568, 32],
+];
+// Large text is the browser's default font size: a root font size set by the page would
+// leave the media queries, which count in the default size, as they are, and so would not
+// show the layout that a player with large text gets.
+const largeTextSkip = (fontSize) => fontSize !== 16 && engine === 'webkit' &&
+  'no way found to set the default font size in the MiniBrowser';
+
+// Whether each text of the bar of figures is whole, on one line, inside the bar (which
+// cuts off what sticks out of it) and apart from the others on its line: what is wrong.
+function barProblems() {
+  const summary = document.getElementById('summary').getBoundingClientRect();
+  const boxes = [];
+  // An output's own boxes hold its star, which a range over its text leaves out.
+  for (const output of document.querySelectorAll('#figures output')) boxes.push([output.id, output.getClientRects()]);
+  for (const name of document.querySelectorAll('#figures dt')) {
+    const range = document.createRange();
+    range.selectNodeContents(name);
+    boxes.push([name.textContent, range.getClientRects()]);
+  }
+  const problems = [];
+  for (const [name, rects] of boxes) {
+    if (rects.length !== 1) problems.push(`${name} is on ${rects.length} lines`);
+  }
+  const single = boxes.filter(([, rects]) => rects.length === 1).map(([name, [rect]]) => [name, rect]);
+  for (const [name, box] of single) {
+    if (box.left < summary.left || box.right > summary.right || box.top < summary.top || box.bottom > summary.bottom) {
+      problems.push(`${name} at ${box.left},${box.top} to ${box.right},${box.bottom}, the bar ${summary.right},${summary.bottom}`);
+    }
+  }
+  // Side by side on a line, two texts keep a quarter of the figures' letter size apart.
+  const apart = parseFloat(getComputedStyle(document.querySelector('#figures dd')).fontSize) / 4;
+  for (const [index, [name, box]] of single.entries()) {
+    for (const [other, next] of single.slice(index + 1)) {
+      const sameLine = Math.min(box.bottom, next.bottom) - Math.max(box.top, next.top) > 1;
+      const gap = Math.max(next.left - box.right, box.left - next.right);
+      if (sameLine && gap < apart) problems.push(`${name} and ${other} are ${gap}px apart`);
+    }
+  }
+  return problems;
+}
+
+for (const [width, height, fontSize] of narrowScreens) for (const scheme of schemes) {
+  test(`layout: ${width}x${height}, ${fontSize}px text, ${scheme}, the widest figures whole and apart, the legend keeping its height`,
+    { skip: largeTextSkip(fontSize) }, async () => {
+      const large = fontSize === 16 ? null : await launchBrowser({ colorScheme: scheme, fontSize });
+      try {
+        const { page, errors } = await openPage((large ?? browsers[scheme]).browser, defaultsUrl,
+          { width, height, ...phone });
+        assert.equal(await page.evaluate(() => parseFloat(getComputedStyle(document.documentElement).fontSize)), fontSize);
+        const before = await page.evaluate(places);
+        await page.evaluate((url) => { window.location.href = url; }, wrapEdgeUrl);
+        await page.waitForFunction(() => document.getElementById('army-power').textContent === '-28968');
+        // Starred, with two parts below zero.
+        assert.equal(await page.$eval('#summary', (summary) => summary.className), 'partly-read');
+        assert.equal(await page.$$eval('.legend .remark', (remarks) => remarks.length), 2);
+        assert.deepEqual(await page.evaluate(barProblems), []);
+        assert.deepEqual(await page.evaluate(cutOff), []);
+        assertSamePlaces(await page.evaluate(places), before, 'after the remarks came');
+        await page.screenshot({ path: join(artifacts, `narrow-${width}-${fontSize}px-${scheme}.png`), fullPage: true });
+        assert.deepEqual(errors, []);
+        await page.close();
+      } finally {
+        await large?.close();
+      }
+    });
+}
+
+// A phone's screen with the keyboard up, 320 wide: Tab from the top of the page into each
+// field in turn brings the field with its note wholly into sight, below the figures.
+for (const fontSize of [16, 32]) {
+  test(`layout: 320x400, ${fontSize}px text, Tab into each field brings its note into sight`,
+    { skip: largeTextSkip(fontSize) }, async () => {
+      const large = fontSize === 16 ? null : await launchBrowser({ fontSize });
+      try {
+        const { page } = await openPage((large ?? browser).browser, wrapEdgeUrl, { width: 320, height: 400, ...phone });
+        for (const id of fieldIds) {
+          await page.keyboard.press('Tab');
+          assert.equal(await page.evaluate(() => document.activeElement.id), id);
+          assert.deepEqual(await page.evaluate(outOfSight, [`#${id}-note`]), [], id);
+        }
+        await page.close();
+      } finally {
+        await large?.close();
+      }
+    });
+}
