@@ -6,7 +6,7 @@
 // and Share buttons give the results as the console prints them, and the link.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { launchBrowser, nativeOutput, onePageForTheSuite, openPage, pageUrl } from './browser.mjs';
+import { engine, launchBrowser, nativeOutput, onePageForTheSuite, openPage, pageUrl } from './browser.mjs';
 
 const fieldIds = ['gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'];
 const stored = ['11', '12', '13', '14', '15', '16'];
