@@ -35,19 +35,22 @@
   const decoder = new TextDecoder();
   let terminal = null;
   let line = '';                        // typed, not yet handed over
-  let handedOver = new Uint8Array(0);   // handed over, not yet read
   let lastHandedOver = 0x0a;            // the last byte handed over, and echoed
   let endOfInput = false;               // Ctrl-D at the start of a line, not yet read
   let wakeReader = null;                // the program's read, waiting for input
   let wakePause = null;                 // the pause, waiting for a key
 
+  // Handed over, not yet read: the chunks in order, and how far the program has read
+  // into the first. A read takes from there, so a long paste is never copied again.
+  const handedOver = [];
+  let readOffset = 0;
+  let lastPause = 0;
+
   function handOver(text) {
     const bytes = encoder.encode(text);
-    if (bytes.length > 0) lastHandedOver = bytes[bytes.length - 1];
-    const joined = new Uint8Array(handedOver.length + bytes.length);
-    joined.set(handedOver);
-    joined.set(bytes, handedOver.length);
-    handedOver = joined;
+    if (bytes.length === 0) return;
+    lastHandedOver = bytes[bytes.length - 1];
+    handedOver.push(bytes);
   }
 
   function wake() {
@@ -58,6 +61,92 @@
     }
   }
 
+  // The screen, kept as a small line editor keeps it. The terminal draws asynchronously,
+  // so one write is on its way at a time, and the next is worked out once the terminal
+  // has drawn it: its buffer then says where the cursor stands. What the screen must show
+  // on its last line is `fixed` (the program's words, and lines handed over without
+  // Enter), then `pending` (more of the same, with line breaks, not yet drawn), then the
+  // line being typed. `drawn` is what that last line shows, the cursor at its end.
+  // When the program writes while a line is typed, or a character is erased, or the
+  // width changes, the last line is drawn anew from its start, its typed part after the
+  // program's words: Backspace never erases output, and a line that the terminal did
+  // not re-wrap (it leaves the cursor's line to the program) is wrapped right again.
+  const CARRIAGE_RETURN = '\r';
+  const cursorUp = (rows) => (rows > 0 ? `\x1b[${rows}A` : '');
+  const CLEAR_TO_END_OF_SCREEN = '\x1b[J';
+  let fixed = '';
+  let pending = '';
+  let drawn = '';
+  let redrawNeeded = false;
+  let drawing = false;
+
+  const lastLineOf = (text) => text.slice(text.lastIndexOf('\n') + 1);
+
+  // Back to the start of the cursor's line: up over the rows that wrapped into it.
+  function toLineStart() {
+    const buffer = terminal.buffer.active;
+    const cursorRow = buffer.baseY + buffer.cursorY;
+    let row = cursorRow;
+    while (row > 0 && buffer.getLine(row)?.isWrapped) --row;
+    return CARRIAGE_RETURN + cursorUp(cursorRow - row) + CLEAR_TO_END_OF_SCREEN;
+  }
+
+  function draw() {
+    if (drawing || !terminal) return;
+    const shown = fixed + pending + line;
+    let text;
+    if (!redrawNeeded && shown.startsWith(drawn)) {
+      text = shown.slice(drawn.length);
+    } else {
+      text = toLineStart() + shown;
+    }
+    fixed = lastLineOf(fixed + pending);
+    pending = '';
+    drawn = lastLineOf(shown);
+    redrawNeeded = false;
+    if (text === '') return;
+    drawing = true;
+    const pieces = inPieces(elided(text));
+    pieces.forEach((piece, index) => {
+      terminal.write(piece, index < pieces.length - 1 ? undefined : () => {
+        drawing = false;
+        draw();
+      });
+    });
+  }
+
+  // The terminal keeps so many rows and no more. Of a longer last line (a long paste)
+  // it gets only what it keeps: whole rows of one-column characters are left out of
+  // the middle, so that every row after them breaks where it would have.
+  function elided(text) {
+    const { cols, rows } = terminal;
+    const kept = (terminal.options.scrollback + rows) * cols;
+    const start = text.lastIndexOf('\n') + 1;
+    const over = text.length - start - kept;
+    if (over < cols) return text;
+    const skipped = over - (over % cols);
+    const from = text.length - kept - skipped;
+    if (!/^[\x20-\x7e]*$/.test(text.slice(from, from + skipped))) return text;
+    return text.slice(0, from) + text.slice(from + skipped);
+  }
+
+  // The terminal parses each write at once, and between writes lets the page answer.
+  function inPieces(text) {
+    const pieces = [];
+    for (let start = 0; start < text.length;) {
+      let end = Math.min(start + 65536, text.length);
+      // Never between the two halves of a character outside the basic plane.
+      if (end < text.length && /[\ud800-\udbff]/.test(text[end - 1])) ++end;
+      pieces.push(text.slice(start, end));
+      start = end;
+    }
+    return pieces;
+  }
+
+  // What typing takes out of a paste or a key: escape sequences (arrow keys and the
+  // like edit nothing here) and the other control characters that no key below handles.
+  const ignored = /\x1b(\[[0-?]*[ -/]*[@-~]?|O.?|.?)|[\x00-\x03\x05-\x07\x09\x0b\x0c\x0e-\x1f]/gs;
+
   function onKeys(data) {
     if (wakePause) {
       const resolve = wakePause;
@@ -65,38 +154,36 @@
       resolve();
       return;
     }
-    // Arrow keys and other sequences edit nothing here.
-    if (data.startsWith('\x1b')) return;
-    for (const character of data) {
-      if (character === '\r' || character === '\n') {
-        terminal.write('\r\n');
-        handOver(line + '\n');
+    // Runs of plain characters at once, however long the paste; the keys that edit or
+    // end the line one by one.
+    for (const part of data.replace(ignored, '').split(/([\r\n\x7f\b\x04])/)) {
+      if (part === '\r' || part === '\n') {
+        pending += `${line}\n`;
+        handOver(`${line}\n`);
         line = '';
         wake();
-      } else if (character === '\x7f' || character === '\b') {
+      } else if (part === '\x7f' || part === '\b') {
         if (line.length > 0) {
-          line = Array.from(line).slice(0, -1).join('');
-          // Back to where the line starts, and the line written anew: the terminal
-          // itself places its characters, whatever their width and across rows.
-          terminal.write(`\x1b8\x1b[J${line}`);
+          // One character, also when it lies outside the basic plane.
+          const code = line.charCodeAt(line.length - 1);
+          const last = code >= 0xdc00 && code <= 0xdfff && line.length > 1 ? 2 : 1;
+          line = line.slice(0, -last);
+          redrawNeeded = true;
         }
-      } else if (character === '\x04') {
+      } else if (part === '\x04') {
         if (line.length === 0) {
           endOfInput = true;
         } else {
+          pending += line;
           handOver(line);
           line = '';
         }
         wake();
-      } else if (character >= ' ') {
-        // Where the line starts, remembered by the terminal (DECSC). A space and a
-        // Backspace first move a cursor that waits at the end of a full row to the start
-        // of the next one, where the line's first character will be.
-        if (line.length === 0) terminal.write(' \b\x1b7');
-        line += character;
-        terminal.write(character);
+      } else {
+        line += part;
       }
     }
+    draw();
   }
 
   // What dialogue.js calls: see console.cpp.
@@ -104,27 +191,44 @@
     async readInput(address, size) {
       while (handedOver.length === 0 && !endOfInput) {
         await new Promise((resolve) => { wakeReader = resolve; });
+        lastPause = performance.now();
       }
       if (handedOver.length === 0) {
         endOfInput = false;
         return 0;
       }
-      const taken = handedOver.subarray(0, size);
+      // Reads that find their input waiting follow each other without a pause, the
+      // page's other work held up meanwhile: through a long paste, the page answers.
+      if (performance.now() - lastPause > 20) {
+        await new Promise((resolve) => { setTimeout(resolve); });
+        lastPause = performance.now();
+      }
+      const first = handedOver[0];
+      const taken = first.subarray(readOffset, readOffset + size);
       pageSide.HEAPU8.set(taken, address);
-      handedOver = handedOver.slice(taken.length);
+      readOffset += taken.length;
+      if (readOffset === first.length) {
+        handedOver.shift();
+        readOffset = 0;
+      }
       return taken.length;
     },
     writeOutput(bytes) {
-      terminal.write(decoder.decode(bytes, { stream: true }));
+      pending += decoder.decode(bytes, { stream: true });
+      draw();
     },
     lastHandedOver() {
       return lastHandedOver;
     },
     async waitForKey() {
-      // Keys typed before the pause do not end it, nor reach the next dialogue.
+      // Keys typed before the pause do not end it, nor reach the next dialogue; what
+      // they showed stays on the screen, as a terminal's echo does.
+      pending += line;
       line = '';
-      handedOver = new Uint8Array(0);
+      handedOver.length = 0;
+      readOffset = 0;
       endOfInput = false;
+      draw();
       await new Promise((resolve) => { wakePause = resolve; });
     },
   };
@@ -192,10 +296,12 @@
     terminal.textarea.setAttribute('aria-describedby', 'terminal-hint');
     fit.fit();
     resizeObserver.observe(container);
-    // After a character in a row's last column, a Backspace goes back onto that column,
-    // not the one before (reverse wraparound; see onKeys).
-    terminal.write('\x1b[?45h');
     terminal.onData(onKeys);
+    // A new width: the line being typed is drawn again, wrapped at it.
+    terminal.onResize(() => {
+      redrawNeeded = true;
+      draw();
+    });
     // Tab moves on as anywhere else on the page, and Escape leaves too: the terminal
     // never keeps the keyboard. The line has no use for either.
     terminal.attachCustomKeyEventHandler((event) => {

@@ -6,7 +6,9 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { after, before, test } from 'node:test';
-import { launchBrowser, nativeOutput, openConsole, openPage, waitForScreen } from './browser.mjs';
+import {
+  asScreen, launchBrowser, nativeOutput, openConsole, openPage, waitForScreen,
+} from './browser.mjs';
 
 const pause = 'Press any key to continue . . . ';
 const menu = 'Menu\n1)Calculate Power\n2)Quit\nEnter Number Choice:';
@@ -122,5 +124,54 @@ test('console: after digits ended by Ctrl-D the pause starts a line of its own',
   await endOfInput(page);
   await endOfInput(page);
   await waitForScreen(page, `${menu}2\n${pause}`);
+  await page.close();
+});
+
+test('console: the program\'s prompt comes before a line typed meanwhile, and Backspace keeps it', async () => {
+  const { page } = await openPage(browser.browser);
+  await openConsole(page);
+  // The 1 is handed over at once, and its prompt comes out while 100000 is on the line.
+  await page.evaluate(() => window.mageConsoleTestHook.terminal.paste('1\n100000'));
+  const afterChoice = `${menu}1\n${nativeOutput('1\n').slice(menu.length)}`;
+  await waitForScreen(page, `${afterChoice}100000`);
+  await page.keyboard.press('Backspace');
+  await waitForScreen(page, `${afterChoice}10000`);
+  await page.keyboard.press('Enter');
+  await waitForScreen(page, `${afterChoice}10000\n${nativeOutput('1\n10000\n').slice(nativeOutput('1\n').length)}`);
+  await page.close();
+});
+
+// A paste of 20 MB on one line: the page echoes it in a few writes rather than one per
+// character, the program reads it 4 KiB at a time from where it stopped, and the page
+// keeps answering (its timer is never held up for long) until the figures are out.
+test('console: a 20 MB paste is echoed in a few writes and its figures come out', async () => {
+  const { page } = await openPage(browser.browser);
+  await openConsole(page);
+  const entries = ['1', '100000', '5', '5', '5', '5', '5'];
+  const spaces = 20 * 1024 * 1024;
+  await page.evaluate((words, gap) => {
+    const { terminal } = window.mageConsoleTestHook;
+    window.writes = 0;
+    const write = terminal.write.bind(terminal);
+    terminal.write = (...args) => { window.writes += 1; return write(...args); };
+    window.longestPause = 0;
+    let last = performance.now();
+    window.ticks = setInterval(() => {
+      const now = performance.now();
+      window.longestPause = Math.max(window.longestPause, now - last);
+      last = now;
+    }, 50);
+    terminal.paste(words.join(' '.repeat(gap)));
+  }, entries, Math.floor(spaces / (entries.length - 1)));
+  await page.keyboard.press('Enter');
+  const figures = nativeOutput(`${entries.join(' ')}\n`).slice(menu.length);
+  await waitForScreen(page, (screen) => screen.endsWith(asScreen(figures.slice(-200))), 300000);
+  const { writes, longestPause } = await page.evaluate(() => {
+    clearInterval(window.ticks);
+    return { writes: window.writes, longestPause: window.longestPause };
+  });
+  console.log(`20 MB paste: ${writes} writes, the page's timer held up ${Math.round(longestPause)} ms at most`);
+  assert.ok(writes < 1000, `${writes} writes`);
+  assert.ok(longestPause < 10000, `the page did not answer for ${Math.round(longestPause)} ms`);
   await page.close();
 });

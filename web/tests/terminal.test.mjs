@@ -34,6 +34,8 @@ const edits = [
   [28, [], '1 100000 5 5 5', 8, '00 7 7 7 7 7'],
   [34, [], '1 100000 5 5 5', 8, '00 7 7 7 7 7'],
   [28, [], '1 1000 漢字', 2, '5 5 5 5 5'],
+  // A character outside the basic plane is one character, two code units.
+  [28, [], '1 1000 😀', 1, '5 5 5 5 5'],
   [30, ['1', '100000', '1', '1', '1 1'], '5', 1, '1'],
   [31, ['1', '100000', '1', '1', '1 1'], '5', 1, '1'],
 ];
@@ -99,6 +101,50 @@ for (const [columns, before, typed, backspaces, rest] of edits) {
     await page.keyboard.press('Enter');
     await waitForRows(page, screenAfter([...before, `${kept}${rest}`]), columns);
     assert.deepEqual(errors, []);
+    await page.close();
+  });
+}
+
+// A phone turned while a line is typed: the terminal leaves the cursor's line to the
+// page, which draws it again at the new width, the program's prompt whole before it.
+test('terminal: a line typed at 40 columns is drawn again at 15 and back', async () => {
+  const { page, errors } = await openPage(browser.browser);
+  await openConsole(page);
+  const resize = (cols) => page.evaluate((width) => {
+    const { terminal } = window.mageConsoleTestHook;
+    terminal.resize(width, terminal.rows);
+  }, cols);
+  await resize(40);
+  await page.keyboard.type('1 100000 5 56');
+  const screen = screenAfter([]);
+  await waitForRows(page, `${screen}1 100000 5 56`, 40);
+  await resize(15);
+  await waitForRows(page, `${screen}1 100000 5 56`, 15);
+  await page.keyboard.press('Backspace');
+  await waitForRows(page, `${screen}1 100000 5 5`, 15);
+  await resize(40);
+  await waitForRows(page, `${screen}1 100000 5 5`, 40);
+  await page.keyboard.press('Backspace');
+  await page.keyboard.type('6 5 5 5');
+  await page.keyboard.press('Enter');
+  await waitForRows(page, screenAfter(['1 100000 5 6 5 5 5']), 40);
+  assert.deepEqual(errors, []);
+  await page.close();
+});
+
+// Keys that send escape sequences edit nothing, and nothing of them reaches the program.
+for (const key of ['ArrowLeft', 'ArrowUp', 'Delete']) {
+  test(`terminal: ${key} then Enter hands the program only what was typed`, async () => {
+    const { page } = await openPage(browser.browser);
+    await openConsole(page);
+    await page.keyboard.type('1');
+    await page.keyboard.press(key);
+    await page.keyboard.press('Enter');
+    await waitForScreen(page, screenAfter(['1']));
+    await page.keyboard.type('7');
+    await page.keyboard.press(key);
+    await page.keyboard.press('Enter');
+    await waitForScreen(page, screenAfter(['1', '7']));
     await page.close();
   });
 }
