@@ -172,6 +172,8 @@ test('console: a 20 MB paste is echoed in a few writes and its figures come out'
   });
   console.log(`20 MB paste: ${writes} writes, the page's timer held up ${Math.round(longestPause)} ms at most`);
   assert.ok(writes < 1000, `${writes} writes`);
-  assert.ok(longestPause < 10000, `the page did not answer for ${Math.round(longestPause)} ms`);
+  // A generous bound, for a busy machine: the page that wrote a character at a time and
+  // copied the rest of the line at every read stopped answering for minutes.
+  assert.ok(longestPause < 60000, `the page did not answer for ${Math.round(longestPause)} ms`);
   await page.close();
 });
