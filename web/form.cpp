@@ -11,34 +11,60 @@
 
 namespace {
 
-// The bytes of one field, read in place: the reader's rules need nothing more, and the
+// A field's text comes in pieces of this many bytes, each written over the one before:
+// a paste of any size takes no more of the core's memory than this.
+constexpr std::size_t piece_size = 3072;
+char piece[piece_size];
+
+// Writes the next piece of the field's text, as UTF-8, at `into` and returns its size in
+// bytes, at most `capacity`; 0 at the end of the text. The page sets nextFieldPiece
+// before each read.
+EM_JS(std::size_t, next_field_piece, (char* into, std::size_t capacity), {
+    return Module.nextFieldPiece(into, capacity);
+});
+
+// The field's bytes, one piece at a time: the reader's rules need nothing more, and the
 // page then carries no stream library.
 struct field_source {
-    const char* at;
-    const char* end;
+    const char* at = piece;
+    const char* end = piece;
+    std::size_t before = 0; // the bytes of the pieces before this one
+    bool ended = false;
 
-    int peek() const noexcept { return at == end ? -1 : static_cast<unsigned char>(*at); }
+    int peek() noexcept
+    {
+        if (at == end && !ended) {
+            before += static_cast<std::size_t>(end - piece);
+            const std::size_t size = next_field_piece(piece, piece_size);
+            at = piece;
+            end = piece + (size < piece_size ? size : piece_size);
+            ended = size == 0;
+        }
+        return at == end ? -1 : static_cast<unsigned char>(*at);
+    }
     int advance() noexcept
     {
         ++at;
         return peek();
     }
+    std::size_t taken() const noexcept { return before + static_cast<std::size_t>(at - piece); }
 };
 
 } // namespace
 
 extern "C" {
 
-// Reads the field's text as the console reads one entry typed at a prompt: true, with
-// `value` set, when it starts with a number; what follows the number is left unread.
-// `taken` is set to the bytes that the number took, white space and sign included, so
-// that the page can show the player what was not part of it.
-EMSCRIPTEN_KEEPALIVE bool mage_power_read_field(const char* text, std::size_t size, std::int32_t* value,
-                                                      std::size_t* taken)
+// Reads the field's text, which comes through next_field_piece, as the console reads one
+// entry typed at a prompt: true, with `value` set, when it starts with a number; what
+// follows the number is left unread. `taken` is set to the bytes that the number took,
+// white space and sign included, so that the page can show the player what was not part
+// of it. The reader stops at the first byte that is not ASCII: every byte it takes is
+// one character of the text.
+EMSCRIPTEN_KEEPALIVE bool mage_power_read_field(std::int32_t* value, std::size_t* taken)
 {
-    field_source field{text, text + size};
+    field_source field;
     const number_read got = scan_number(field);
-    *taken = static_cast<std::size_t>(field.at - text);
+    *taken = field.taken();
     if (got.outcome != number_outcome::read) {
         return false;
     }

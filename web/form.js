@@ -18,9 +18,21 @@
   const storageKey = 'mage-power-entries';
   // The white space that the reader skips (see number_input.hpp): after the number it
   // changes nothing.
-  const onlyWhiteSpace = /^[ \t\n\v\f\r]*$/;
-  // Beside a field, the unread rest is quoted up to this many characters.
+  const readerSpace = ' \t\n\v\f\r';
+  const onlyReaderSpace = /^[ \t\n\v\f\r]*$/;
+  // Beside a field, the unread rest is quoted up to this many characters, and the digits
+  // of a number that wraps are shown up to this many.
   const longestQuote = 20;
+  // Characters that a quote would show as nothing, or as a space that is no plain space:
+  // the note names them by their code points instead.
+  const unseen = /[\p{White_Space}\p{Default_Ignorable_Code_Point}\p{Cc}\p{Cf}\p{Co}\p{Cn}\p{Cs}]/u;
+  // A number as the game writes it, in groups of three digits with one kind of separator
+  // between them (comma, point, space, no-break, thin or narrow no-break space), and only
+  // white space around it. Longer text is never such a number.
+  const grouped = /^[ \t\n\v\f\r]*([+-]?)[ \t\n\v\f\r]*(\d{1,3}([,. \u00a0\u2009\u202f])\d{3}(?:\3\d{3})*)\s*$/;
+  const longestGrouped = 100;
+  // What the player sees as one character, where the browser can tell.
+  const segmenter = typeof Intl.Segmenter === 'function' ? new Intl.Segmenter() : null;
 
   const fields = fieldIds.map((id) => document.getElementById(id));
   const labels = fieldIds.map((id) => document.querySelector(`label[for=${id}]`).textContent);
@@ -156,25 +168,33 @@
   // The core's functions over its memory: text in, 32-bit integers out.
   function bindCalculator(core) {
     const encoder = new TextEncoder();
-    const decoder = new TextDecoder();
     const value = core._malloc(4);
     const taken = core._malloc(4);
     const entries = core._malloc(4 * 6);
     const results = core._malloc(4 * 7);
+    let text = '';
+    let offset = 0;
+    // The core asks for the field's text a piece at a time, so that a paste of any size
+    // never lies whole in its memory. A piece holds at most a third as many characters
+    // (UTF-16 code units) as it has bytes: UTF-8 takes three bytes at most for each.
+    core.nextFieldPiece = (address, capacity) => {
+      const next = text.slice(offset, offset + Math.floor(capacity / 3));
+      const { read, written } = encoder.encodeInto(next, core.HEAPU8.subarray(address, address + capacity));
+      offset += read;
+      return written;
+    };
     return {
-      // The number the field holds, as the console would read it, and the text after
-      // it; or null without a number.
-      read(text) {
-        const bytes = encoder.encode(text);
-        const address = core._malloc(Math.max(bytes.length, 1));
-        core.HEAPU8.set(bytes, address);
-        const found = core._mage_power_read_field(address, bytes.length, value, taken);
-        core._free(address);
+      // The number the field holds, as the console would read it, the text that the
+      // number took and the text after it; or null without a number.
+      read(field) {
+        text = field;
+        offset = 0;
+        const found = core._mage_power_read_field(value, taken);
+        text = '';
         if (!found) return null;
-        // The reader counts bytes of UTF-8; the bytes it took, decoded, are as long as
-        // the part of the text that they stand for.
-        const read = decoder.decode(bytes.subarray(0, core.HEAPU32[taken >> 2]));
-        return { number: core.HEAP32[value >> 2], rest: text.slice(read.length) };
+        // Everything the reader takes is ASCII: its bytes are as many as its characters.
+        const length = core.HEAPU32[taken >> 2];
+        return { number: core.HEAP32[value >> 2], taken: field.slice(0, length), rest: field.slice(length) };
       },
       // [base power, army power, then the shares of the counts, forts to spell level].
       figures(six) {
@@ -244,11 +264,68 @@
     });
   }
 
-  // The rest of a field that the reader left, as the player typed it, shortened.
+  // The first `count` characters of the text, and whether there are more. A character
+  // is what the player sees as one: a letter with its accents, a flag, an emoji.
+  function firstCharacters(text, count) {
+    // Only the start is looked at, however long the text: a character that takes more
+    // than this many code units is cut.
+    const start = text.slice(0, 64 * (count + 1));
+    const found = [];
+    const all = segmenter ? Array.from(segmenter.segment(start), (part) => part.segment) : Array.from(start);
+    for (const character of all) {
+      if (found.length === count) return { characters: found, cut: true };
+      found.push(character);
+    }
+    return { characters: found, cut: start.length < text.length };
+  }
+
+  // The code point as the note names it: U+00A0.
+  function codePoint(character) {
+    return `U+${character.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')}`;
+  }
+
+  // The rest of a field that the reader left, as the player typed it, shortened: what
+  // can be seen in quotes, what cannot by its code point (U+00A0 "234"), and an ellipsis
+  // where the rest was cut. White space that the reader skips ends no quote.
   function quoted(rest) {
-    const characters = Array.from(rest.trimEnd());
-    const shown = characters.slice(0, longestQuote).join('');
-    return `"${shown}${characters.length > longestQuote ? '…' : ''}"`;
+    let end = rest.length;
+    while (end > 0 && readerSpace.includes(rest[end - 1])) end -= 1;
+    const { characters, cut } = firstCharacters(rest.slice(0, end), longestQuote);
+    const parts = [];
+    let run = null;
+    for (const character of characters) {
+      for (const single of character) {
+        if (single !== ' ' && unseen.test(single)) {
+          if (run !== null) parts.push(`"${run}"`);
+          run = null;
+          parts.push(codePoint(single));
+        } else {
+          run = (run ?? '') + single;
+        }
+      }
+    }
+    if (run !== null) parts.push(`"${run}${cut ? '…' : ''}"`);
+    else if (cut) parts.push('…');
+    return parts.join(' ');
+  }
+
+  // The number that the reader took, as written, when it is beyond the 32 bits that the
+  // reader keeps (and so wraps); else null.
+  function beyond32Bits(taken) {
+    const [, sign, digits] = /^[ \t\n\v\f\r]*([+-]?)[ \t\n\v\f\r]*0*(\d*)$/.exec(taken);
+    const signed = sign === '-' ? '-' : '';
+    if (digits.length <= 10) {
+      const number = Number(signed + digits);
+      if (number >= -(2 ** 31) && number < 2 ** 31) return null;
+    }
+    return signed + digits.slice(0, longestQuote) + (digits.length > longestQuote ? '…' : '');
+  }
+
+  // The digits of a number written in groups as the game shows it, with its sign; or null.
+  function ungrouped(text) {
+    if (text.length > longestGrouped) return null;
+    const found = grouped.exec(text);
+    return found && (found[1] === '-' ? '-' : '') + found[2].replace(/\D/g, '');
   }
 
   function update(calculator) {
@@ -265,13 +342,33 @@
       }
       field.removeAttribute('aria-invalid');
       six.push(reading.number);
-      if (onlyWhiteSpace.test(reading.rest)) {
+      const said = [];
+      const wraps = beyond32Bits(reading.taken);
+      if (wraps !== null) said.push(`${wraps} is beyond 32 bits and wraps`);
+      if (!onlyReaderSpace.test(reading.rest)) said.push(`${quoted(reading.rest)} is not part of the number`);
+      if (said.length === 0) {
         notes[index].textContent = '';
-      } else {
-        notes[index].textContent =
-          `read as ${reading.number}; ${quoted(reading.rest)} is not part of the number`;
-        partlyRead.push(`${labels[index]} read as ${reading.number}`);
+        return;
       }
+      const note = `read as ${reading.number}${wraps !== null ? ': ' : '; '}${said.join('; ')}`;
+      partlyRead.push(`${labels[index]} read as ${reading.number}`);
+      // The game's own way of writing a number: one press rewrites it as digits. The
+      // button comes first, so that it stays in sight when the note is cut.
+      const digits = ungrouped(field.value);
+      if (digits === null) {
+        notes[index].textContent = note;
+        return;
+      }
+      const use = document.createElement('button');
+      use.type = 'button';
+      use.className = 'use';
+      use.textContent = `Use ${digits}`;
+      use.addEventListener('click', () => {
+        field.value = digits;
+        update(calculator);
+        field.focus();
+      });
+      notes[index].replaceChildren(use, ` ${note}`);
     });
     rememberSoon();
     // The results keep their place, and the last ones stay in sight, marked out of date,

@@ -148,46 +148,84 @@ test('form: the picture marks wrapped figures and leaves those below zero out of
 });
 
 // Text that is more than white space and one number: the field keeps the console's
-// reading and says, in its description, what was read and what was not; the results
-// say that they use the number read. [text, the note beside the field].
+// reading and says, in its description, what was read and what was not, and whether the
+// number wrapped; the results say that they use the number read. A number written in
+// groups of three, as the game shows it, is also offered as digits. [text, the note
+// beside the field, the button's label or null].
+const flags = '\u{1f1eb}\u{1f1f7}';
 const partlyRead = [
-  ['1,000,000', 'read as 1; ",000,000" is not part of the number'],
-  ['5k', 'read as 5; "k" is not part of the number'],
-  ['1e5', 'read as 1; "e5" is not part of the number'],
-  ['100 000', 'read as 100; " 000" is not part of the number'],
-  ['3.7', 'read as 3; ".7" is not part of the number'],
-  ['12abc', 'read as 12; "abc" is not part of the number'],
-  [' - 8 x ', 'read as -8; " x" is not part of the number'],
-  ['12\uff13\u00e9', 'read as 12; "\uff13\u00e9" is not part of the number'],
-  ['7\u{1f600}1', 'read as 7; "\u{1f600}1" is not part of the number'],
-  [`4${'x'.repeat(30)}`, `read as 4; "${'x'.repeat(20)}…" is not part of the number`],
-  ['  42\t ', ''],
-  ['+9', ''],
-  ['', 'No number'],
-  ['-', 'No number'],
-  ['   ', 'No number'],
-  ['k5', 'No number'],
-  ['\u00e95', 'No number'],
+  ['1,234,567', 'read as 1; ",234,567" is not part of the number', 'Use 1234567'],
+  ['1.234.567', 'read as 1; ".234.567" is not part of the number', 'Use 1234567'],
+  ['100 000', 'read as 100; " 000" is not part of the number', 'Use 100000'],
+  ['1\u00a0234\u00a0567\u00a0', 'read as 1; U+00A0 "234" U+00A0 "567" U+00A0 is not part of the number', 'Use 1234567'],
+  ['- 2\u2009147\u2009483\u2009648', 'read as -2; U+2009 "147" U+2009 "483" U+2009 "648" is not part of the number',
+    'Use -2147483648'],
+  ['3,000,000,000', 'read as 3; ",000,000,000" is not part of the number', 'Use 3000000000'],
+  ['1,234.567', 'read as 1; ",234.567" is not part of the number', null],
+  ['12,34', 'read as 12; ",34" is not part of the number', null],
+  ['1,2345', 'read as 1; ",2345" is not part of the number', null],
+  ['1,234,567x', 'read as 1; ",234,567x" is not part of the number', null],
+  ['3000000000', 'read as -1294967296: 3000000000 is beyond 32 bits and wraps', null],
+  ['-2147483649', 'read as 2147483647: -2147483649 is beyond 32 bits and wraps', null],
+  ['+ 0004294967296', 'read as 0: 4294967296 is beyond 32 bits and wraps', null],
+  [`${'9'.repeat(23)}.5`,
+    `read as -159383553: ${'9'.repeat(20)}… is beyond 32 bits and wraps; ".5" is not part of the number`, null],
+  ['5\u00a0', 'read as 5; U+00A0 is not part of the number', null],
+  ['5\u2003', 'read as 5; U+2003 is not part of the number', null],
+  ['5\ufeff', 'read as 5; U+FEFF is not part of the number', null],
+  ['5\u200f', 'read as 5; U+200F is not part of the number', null],
+  ['5\u200b9 ', 'read as 5; U+200B "9" is not part of the number', null],
+  ['5 \u00a0\t', 'read as 5; " " U+00A0 is not part of the number', null],
+  ['5k', 'read as 5; "k" is not part of the number', null],
+  ['1e5', 'read as 1; "e5" is not part of the number', null],
+  ['3.7', 'read as 3; ".7" is not part of the number', null],
+  [' - 8 x ', 'read as -8; " x" is not part of the number', null],
+  ['12\uff13\u00e9', 'read as 12; "\uff13\u00e9" is not part of the number', null],
+  ['7\u{1f600}1', 'read as 7; "\u{1f600}1" is not part of the number', null],
+  // Twenty characters are quoted whole, a longer rest is cut after twenty; a character
+  // is what is seen as one.
+  [`4${'x'.repeat(20)}`, `read as 4; "${'x'.repeat(20)}" is not part of the number`, null],
+  [`4${'x'.repeat(30)}`, `read as 4; "${'x'.repeat(20)}…" is not part of the number`, null],
+  [`4${'e\u0301'.repeat(20)}`, `read as 4; "${'e\u0301'.repeat(20)}" is not part of the number`, null],
+  [`4${flags.repeat(21)}`, `read as 4; "${flags.repeat(20)}…" is not part of the number`, null],
+  [`4${'x'.repeat(19)}\u00a0y`, `read as 4; "${'x'.repeat(19)}" U+00A0 … is not part of the number`, null],
+  ['  42\t ', '', null],
+  ['+9', '', null],
+  ['2147483647', '', null],
+  ['-0002147483648', '', null],
+  ['', 'No number', null],
+  ['-', 'No number', null],
+  ['   ', 'No number', null],
+  ['\u00a05', 'No number', null],
+  ['k5', 'No number', null],
+  ['\u00e95', 'No number', null],
 ];
 
-for (const [index, [text, note]] of partlyRead.entries()) {
+// The note beside a field without its button, and the button's label or null.
+function noteOf(id) {
+  const input = document.getElementById(id);
+  const described = document.getElementById(input.getAttribute('aria-describedby'));
+  const button = described.querySelector('button');
+  return {
+    note: [...described.childNodes].filter((node) => node.nodeType === Node.TEXT_NODE)
+      .map((node) => node.textContent).join('').trim(),
+    offered: button?.textContent ?? null,
+    noteShown: described.checkVisibility(),
+    state: document.getElementById('summary-state').textContent,
+    marked: document.getElementById('summary').classList.contains('partly-read'),
+  };
+}
+
+for (const [index, [text, note, offered]] of partlyRead.entries()) {
   // Each field in turn, the others holding plain numbers.
   const field = index % fieldIds.length;
   test(`form: ${JSON.stringify(text)} in ${fieldIds[field]} is noted as ${JSON.stringify(note)}`, async () => {
     const entries = ['100000', '1', '1', '1', '1', '1'];
     entries[field] = text;
     for (const [at, entry] of entries.entries()) await typeInto(fieldIds[at], entry);
-    const shown = await suite.page.evaluate((id) => {
-      const input = document.getElementById(id);
-      const described = document.getElementById(input.getAttribute('aria-describedby'));
-      return {
-        note: described.textContent,
-        noteShown: described.checkVisibility(),
-        state: document.getElementById('summary-state').textContent,
-        marked: document.getElementById('summary').classList.contains('partly-read'),
-      };
-    }, fieldIds[field]);
+    const shown = await suite.page.evaluate(noteOf, fieldIds[field]);
     assert.equal(shown.note, note);
+    assert.equal(shown.offered, offered);
     assert.equal(shown.noteShown, true);
     const read = /^read as (-?\d+)/.exec(note);
     assert.equal(shown.marked, read !== null);
@@ -198,6 +236,70 @@ for (const [index, [text, note]] of partlyRead.entries()) {
       entries[field] = read[1];
     }
     assert.deepEqual((await suite.page.evaluate(shownState)).figures, consoleFigures(entries));
+  });
+}
+
+test('form: the button rewrites a number of the game\'s as digits, by keyboard alone', async () => {
+  for (const [text, digits, note] of [
+    ['1,234,567', '1234567', ''],
+    ['3.000.000.000', '3000000000', 'read as -1294967296: 3000000000 is beyond 32 bits and wraps'],
+  ]) {
+    for (const [index, entry] of ['100000', text, '1', '1', '1', '1'].entries()) await typeInto(fieldIds[index], entry);
+    await suite.page.focus('#forts');
+    await suite.page.keyboard.press('Tab');
+    assert.equal(await suite.page.evaluate(() => document.activeElement.textContent), `Use ${digits}`);
+    await suite.page.keyboard.press('Enter');
+    const shown = await suite.page.evaluate(noteOf, 'forts');
+    const field = await suite.page.evaluate(() => [document.activeElement.id, document.activeElement.value]);
+    assert.deepEqual([...field, shown.note, shown.offered], ['forts', digits, note, null]);
+    assert.deepEqual((await suite.page.evaluate(shownState)).figures,
+      consoleFigures(['100000', digits, '1', '1', '1', '1']));
+  }
+});
+
+// A paste of 20 MB reaches the reader a piece at a time: the core, whose memory is
+// fixed, gives the figures as the console does, or no number, and goes on working. What
+// the address and this device's storage keep of such a paste is the link suite's: here
+// they keep nothing while it is in the field, so that the time is the reader's.
+// [what is pasted: the text before a filler repeated to 20 MB; the entry that the
+// console reads the same number from; the note, given the mage power shown].
+const megabytes20 = 20 * 2 ** 20;
+const pastes = [
+  ['', '7', null, (mage) => `read as ${mage}: ${'7'.repeat(20)}… is beyond 32 bits and wraps`],
+  ['5 ', 'y', '5', () => `read as 5; " ${'y'.repeat(19)}…" is not part of the number`],
+  ['', 'x', 'x', () => 'No number'],
+];
+
+for (const [start, filler, entry, note] of pastes) {
+  test(`form: a 20 MB paste of ${JSON.stringify(start + filler)}… in gamepower`, async () => {
+    for (const [index, text] of ['1', '2', '3', '4', '5', '6'].entries()) await typeInto(fieldIds[index], text);
+    // As a paste: the field's value changes, then the input event, after the page's
+    // evaluation has returned, so that no driver's time limit for a script applies.
+    await suite.page.evaluate((text, filler, length) => {
+      const field = document.getElementById('gamepower');
+      window.keptAddress = history.replaceState;
+      window.keptStorage = Storage.prototype.setItem;
+      history.replaceState = () => {};
+      Storage.prototype.setItem = () => {};
+      setTimeout(() => {
+        field.value = text + filler.repeat(length - text.length);
+        field.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertFromPaste' }));
+      });
+    }, start, filler, megabytes20);
+    const expected = consoleFigures([entry ?? start + filler.repeat(megabytes20 - start.length), '2', '3', '4', '5', '6']);
+    await suite.page.waitForFunction((note) => document.getElementById('gamepower-note').textContent === note,
+      { timeout: 120000 }, note(expected?.[0]));
+    assert.deepEqual((await suite.page.evaluate(shownState)).figures, expected);
+    // The core still reads.
+    await suite.page.evaluate(() => {
+      const field = document.getElementById('gamepower');
+      field.value = '';
+      field.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'deleteContentBackward' }));
+      history.replaceState = window.keptAddress;
+      Storage.prototype.setItem = window.keptStorage;
+    });
+    await typeInto('gamepower', '100000');
+    assert.deepEqual((await suite.page.evaluate(shownState)).figures, consoleFigures(['100000', '2', '3', '4', '5', '6']));
   });
 }
 
