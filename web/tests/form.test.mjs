@@ -258,9 +258,8 @@ test('form: the button rewrites a number of the game\'s as digits, by keyboard a
 });
 
 // A paste of 20 MB reaches the reader a piece at a time: the core, whose memory is
-// fixed, gives the figures as the console does, or no number, and goes on working. What
-// the address and this device's storage keep of such a paste is the link suite's: here
-// they keep nothing while it is in the field, so that the time is the reader's.
+// fixed, gives the figures as the console does, or no number, and goes on working. (The
+// address and this device's storage leave such an entry out: the link suite's.)
 // [what is pasted: the text before a filler repeated to 20 MB; the entry that the
 // console reads the same number from; the note, given the mage power shown].
 const megabytes20 = 20 * 2 ** 20;
@@ -277,10 +276,6 @@ for (const [start, filler, entry, note] of pastes) {
     // evaluation has returned, so that no driver's time limit for a script applies.
     await suite.page.evaluate((text, filler, length) => {
       const field = document.getElementById('gamepower');
-      window.keptAddress = history.replaceState;
-      window.keptStorage = Storage.prototype.setItem;
-      history.replaceState = () => {};
-      Storage.prototype.setItem = () => {};
       setTimeout(() => {
         field.value = text + filler.repeat(length - text.length);
         field.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertFromPaste' }));
@@ -295,8 +290,6 @@ for (const [start, filler, entry, note] of pastes) {
       const field = document.getElementById('gamepower');
       field.value = '';
       field.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'deleteContentBackward' }));
-      history.replaceState = window.keptAddress;
-      Storage.prototype.setItem = window.keptStorage;
     });
     await typeInto('gamepower', '100000');
     assert.deepEqual((await suite.page.evaluate(shownState)).figures, consoleFigures(['100000', '2', '3', '4', '5', '6']));
