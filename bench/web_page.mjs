@@ -151,6 +151,9 @@ async function firstVisit(browser, headers) {
   }
 }
 
+// The times move with what else the machine is doing: the load it started under is
+// part of the figures.
+const loadAtStart = loadavg().map((load) => load.toFixed(2)).join(', ');
 const { browser, close } = await launchChromium();
 const version = await browser.version();
 const firstResult = [];
@@ -246,7 +249,7 @@ const summary = (times) => {
   const median = sorted[Math.floor(sorted.length / 2)];
   return `median ${median.toFixed(0)} ms, ${sorted[0].toFixed(0)}-${sorted[sorted.length - 1].toFixed(0)} ms`;
 };
-console.log(`Times over ${runs} fresh loads from disk, 1366x768 (${version})`);
+console.log(`Times over ${runs} fresh loads from disk, 1366x768 (${version}; load average ${loadAtStart} at the start)`);
 console.log(`  opening the page to the first result: ${summary(firstResult)}`);
 console.log(`  opening the console to its first menu: ${summary(firstMenu)}`);
 console.log(`  layout shift while loading: at most ${Math.max(...desktopShift).toFixed(4)}`);
