@@ -6,6 +6,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -14,7 +15,6 @@ namespace {
 // A field's text comes in pieces of this many bytes, each written over the one before:
 // a paste of any size takes no more of the core's memory than this.
 constexpr std::size_t piece_size = 3072;
-char piece[piece_size];
 
 // Writes the next piece of the field's text, as UTF-8, at `into` and returns its size in
 // bytes, at most `capacity`; 0 at the end of the text. The page sets nextFieldPiece
@@ -26,18 +26,19 @@ EM_JS(std::size_t, next_field_piece, (char* into, std::size_t capacity), {
 // The field's bytes, one piece at a time: the reader's rules need nothing more, and the
 // page then carries no stream library.
 struct field_source {
-    const char* at = piece;
-    const char* end = piece;
+    std::array<char, piece_size> piece{};
+    const char* at = piece.data();
+    const char* end = piece.data();
     std::size_t before = 0; // the bytes of the pieces before this one
     bool ended = false;
 
     int peek() noexcept
     {
         if (at == end && !ended) {
-            before += static_cast<std::size_t>(end - piece);
-            const std::size_t size = next_field_piece(piece, piece_size);
-            at = piece;
-            end = piece + (size < piece_size ? size : piece_size);
+            before += static_cast<std::size_t>(end - piece.data());
+            const std::size_t size = next_field_piece(piece.data(), piece.size());
+            at = piece.data();
+            end = at + (size < piece.size() ? size : piece.size());
             ended = size == 0;
         }
         return at == end ? -1 : static_cast<unsigned char>(*at);
@@ -47,7 +48,7 @@ struct field_source {
         ++at;
         return peek();
     }
-    std::size_t taken() const noexcept { return before + static_cast<std::size_t>(at - piece); }
+    std::size_t taken() const noexcept { return before + static_cast<std::size_t>(at - piece.data()); }
 };
 
 } // namespace
