@@ -305,10 +305,21 @@ for (const [size, viewport] of sizes) {
         await page.keyboard.type(character);
         assertSamePlaces(await page.evaluate(places), before, `${id} after ${typed + 1} of ${JSON.stringify(text)}`);
       }
-      const note = await page.$eval(`#${id}-note`, (shown) =>
-        ({ text: shown.textContent, whole: shown.scrollHeight <= shown.clientHeight }));
-      assert.match(note.text, /^read as (1|100000); /);
-      if (whole) assert.equal(note.whole, true, note.text);
+      // A number written in groups is offered as digits, by a button ahead of the words:
+      // on the narrowest phones the note is then cut in its second line, and the button
+      // stays wholly in sight. Otherwise such a note is whole.
+      const note = await page.$eval(`#${id}-note`, (shown) => {
+        const box = shown.getBoundingClientRect();
+        const button = shown.querySelector('.use')?.getBoundingClientRect();
+        return {
+          text: shown.textContent,
+          whole: shown.scrollHeight <= shown.clientHeight,
+          buttonInSight: button === undefined ? null
+            : button.top >= box.top && button.bottom <= box.bottom && button.right <= box.right,
+        };
+      });
+      assert.match(note.text, /^(Use \d+ )?read as (1|100000); /);
+      if (whole) assert.equal(note.buttonInSight ?? note.whole, true, note.text);
       await page.click(`#${id}`, { clickCount: 3 });
       await page.keyboard.type(id === 'gamepower' ? '100000' : '1');
     }
