@@ -447,6 +447,10 @@ for (const fontSize of [16, 32]) {
         for (const id of fieldIds) {
           await page.keyboard.press('Tab');
           assert.equal(await page.evaluate(() => document.activeElement.id), id);
+          // A browser may scroll for the focus a frame or more after the key: wait for the
+          // note to be in sight, then say what is not if it never comes.
+          const inSight = `(${outOfSight})(${JSON.stringify([`#${id}-note`])}).length === 0`;
+          await page.waitForFunction(inSight, { timeout: 10000 }).catch(() => {});
           assert.deepEqual(await page.evaluate(outOfSight, [`#${id}-note`]), [], id);
         }
         await page.close();
