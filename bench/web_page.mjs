@@ -31,6 +31,7 @@ const views = {
   'console view, loaded on opening': ['console.js', 'xterm.js', 'xterm.css', 'addon-fit.js', 'dialogue.js'],
 };
 const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 console.log(`Bytes (${pageDir})`);
 for (const [view, files] of Object.entries(views)) {
@@ -244,11 +245,8 @@ try {
   await close();
 }
 
-const summary = (times) => {
-  const sorted = [...times].sort((a, b) => a - b);
-  const median = sorted[Math.floor(sorted.length / 2)];
-  return `median ${median.toFixed(0)} ms, ${sorted[0].toFixed(0)}-${sorted[sorted.length - 1].toFixed(0)} ms`;
-};
+const summary = (times) =>
+  `median ${median(times).toFixed(0)} ms, ${Math.min(...times).toFixed(0)}-${Math.max(...times).toFixed(0)} ms`;
 console.log(`Times over ${runs} fresh loads from disk, 1366x768 (${version}; load average ${loadAtStart} at the start)`);
 console.log(`  opening the page to the first result: ${summary(firstResult)}`);
 console.log(`  opening the console to its first menu: ${summary(firstMenu)}`);
@@ -281,7 +279,6 @@ async function lighthouseScores(pageDir, runs) {
     ['total-blocking-time', 'TBT', 'ms'], ['cumulative-layout-shift', 'CLS', ''],
     ['speed-index', 'SI', 'ms'],
   ];
-  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
   const spread = (values, digits = 0) => {
     const sorted = [...values].sort((a, b) => a - b);
     return `median ${median(values).toFixed(digits)}, ${sorted[0].toFixed(digits)}-${sorted.at(-1).toFixed(digits)}`;
@@ -409,7 +406,6 @@ function typeKeys(keys, pace, keep) {
 }
 
 async function keyCosts(engines, keys = 1000, pace = 30) {
-  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
   const ms = (value) => `${value.toFixed(3)} ms`;
   console.log(`A key in a field: ${keys} keys ${pace} ms apart, in one page each`);
   for (const [name, launch] of engines) {
