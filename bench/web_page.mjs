@@ -12,16 +12,15 @@
 // Usage: node bench/web_page.mjs [PAGE_FOLDER] [RUNS]; the folder defaults to the one
 // that README's test command builds. MAGE_POWER_CHROMIUM picks the browser;
 // MAGE_POWER_LIGHTHOUSE_RUNS the number of Lighthouse runs of each kind (5 by default).
-import { createHash } from 'node:crypto';
 import { readFileSync, readdirSync, statSync } from 'node:fs';
-import { createServer } from 'node:http';
 import { loadavg } from 'node:os';
-import { extname, join, resolve } from 'node:path';
+import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import lighthouse from 'lighthouse';
 import { launchChromium } from '../web/tests/chromium.mjs';
 import { launchFirefox } from '../web/tests/firefox.mjs';
+import { serveFolder } from '../web/tests/static-server.mjs';
 
 const pageDir = resolve(process.argv[2] ?? 'build/tests/web-build/page');
 const runs = Number(process.argv[3] ?? 20);
@@ -78,54 +77,10 @@ for (const script of ['calculator.js', 'dialogue.js']) {
     `${kib(wasm.length)} as base64, ${kib(text.length - wasm.length)} of JavaScript`);
 }
 
-// A static server of the page's folder on 127.0.0.1 that gzips what the browser accepts
-// gzipped (unless `gzip` is false) and sends `headers` with each file (304 to a request
-// that names its ETag); `sent` lists the files it sent whole, with their bytes, as sent
-// and raw.
-async function serve(headers, { gzip = true } = {}) {
-  const sent = [];
-  const types = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.txt': 'text/plain',
-    '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml', '.png': 'image/png' };
-  const server = createServer((request, response) => {
-    const path = new URL(request.url, 'http://x').pathname;
-    const file = path === '/' ? 'index.html' : path.slice(1);
-    let body;
-    try {
-      if (file.includes('/') || file.startsWith('.')) throw new Error('outside the folder');
-      body = readFileSync(join(pageDir, file));
-    } catch {
-      response.writeHead(404).end();
-      return;
-    }
-    const etag = `"${createHash('sha256').update(body).digest('hex')}"`;
-    const own = { 'Content-Type': types[extname(file)] ?? 'application/octet-stream', ...headers(etag) };
-    if (own.ETag && request.headers['if-none-match'] === etag) {
-      response.writeHead(304, own).end();
-      return;
-    }
-    let sending = body;
-    if (gzip && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
-      sending = gzipSync(body, { level: 9 });
-      own['Content-Encoding'] = 'gzip';
-    }
-    sent.push([file, sending.length, body.length]);
-    response.writeHead(200, own).end(sending);
-  });
-  await new Promise((done) => server.listen(0, '127.0.0.1', done));
-  return {
-    url: `http://127.0.0.1:${server.address().port}/`,
-    sent,
-    close: () => new Promise((done) => {
-      server.closeAllConnections();
-      server.close(done);
-    }),
-  };
-}
-
 // What the server sent on a first visit in a fresh context: once the service worker has
 // kept the page's files, and then once the console shows its first menu.
 async function firstVisit(browser, headers) {
-  const server = await serve(headers);
+  const server = await serveFolder(pageDir, { headers, gzip: true });
   const context = await browser.createBrowserContext();
   try {
     const page = await context.newPage();
@@ -288,7 +243,7 @@ async function lighthouseScores(pageDir, runs) {
     const reports = [];
     for (let run = 0; run < runs; ++run) {
       const load = loadavg()[0];
-      const server = await serve(() => ({}), { gzip });
+      const server = await serveFolder(pageDir, { gzip });
       const { browser, close } = await launchChromium();
       try {
         const { port } = new URL(browser.wsEndpoint());

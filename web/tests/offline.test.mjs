@@ -10,61 +10,25 @@
 // there, and WebKit's WebDriver reports none at all.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { createHash } from 'node:crypto';
 import { mkdtemp, readdir, readFile, rm, stat, writeFile } from 'node:fs/promises';
-import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 import {
   engine, launchBrowser, nativeOutput, openConsole, openPage, pageDir, pageUrl, waitForScreen,
 } from './browser.mjs';
+import { serveFolder } from './static-server.mjs';
 
-const types = {
-  '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.txt': 'text/plain',
-  '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml', '.png': 'image/png',
-};
 const consoleFiles = ['console.js', 'xterm.js', 'xterm.css', 'addon-fit.js', 'dialogue.js'];
 
 if (engine !== 'chromium') throw new Error(`the offline suite runs in Chromium only, not in ${engine}`);
 
-// A static server of the page's folder on 127.0.0.1, with the caching headers of a
-// common static host: each file fresh for ten minutes, then asked about by its ETag.
-// `change(file, body)` may rewrite what it serves; `sent` counts, by file, the times it
-// sent one whole.
-async function serve({ change = (file, body) => body } = {}) {
-  const sent = new Map();
-  const served = createServer(async (request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
-    const file = path === '/' ? 'index.html' : path.slice(1);
-    try {
-      const body = change(file, await readFile(join(pageDir, file)));
-      const headers = {
-        'Content-Type': types[extname(file)] ?? 'application/octet-stream',
-        'Cache-Control': 'max-age=600',
-        ETag: `"${createHash('sha256').update(body).digest('hex')}"`,
-      };
-      if (request.headers['if-none-match'] === headers.ETag) {
-        response.writeHead(304, headers).end();
-        return;
-      }
-      sent.set(file, (sent.get(file) ?? 0) + 1);
-      response.writeHead(200, headers);
-      response.end(body);
-    } catch {
-      response.writeHead(404).end();
-    }
-  });
-  await new Promise((resolve) => served.listen(0, '127.0.0.1', resolve));
-  return {
-    url: `http://127.0.0.1:${served.address().port}/`,
-    sent,
-    close() {
-      served.closeAllConnections();
-      return new Promise((resolve) => served.close(resolve));
-    },
-  };
+// The page's folder served with the caching headers of a common static host: each file
+// fresh for ten minutes, then asked about by its ETag. `change(file, body)` may rewrite
+// what it serves.
+function serve({ change } = {}) {
+  return serveFolder(pageDir, { headers: (etag) => ({ 'Cache-Control': 'max-age=600', ETag: etag }), change });
 }
 
 let browser;
@@ -239,7 +203,9 @@ test('offline: a first visit to a served copy downloads each file once, the cons
       await opened.keyboard.press('Enter');
       await waitForScreen(opened, (screen) => screen.includes('Army Power =64680\n\nMenu'));
       const files = (await readdir(pageDir)).sort();
-      assert.deepEqual(Object.fromEntries([...ownServer.sent].sort()), Object.fromEntries(files.map((file) => [file, 1])));
+      const times = {};
+      for (const [file] of ownServer.sent) times[file] = (times[file] ?? 0) + 1;
+      assert.deepEqual(Object.fromEntries(Object.entries(times).sort()), Object.fromEntries(files.map((file) => [file, 1])));
       assert.deepEqual(consoleFiles.filter((file) => !fromWorker.includes(file)), []);
       assert.deepEqual(errors, []);
     });
