@@ -56,9 +56,9 @@ function(mage_power_web_tests)
         MAGE_POWER_VERSION=${PROJECT_VERSION})
     # Each suite once in each engine; the offline suite needs what only Chromium offers
     # (its network switched off, the page's requests and service worker seen).
-    set(suites_chromium form link console layout offline terminal)
-    set(suites_firefox form link console layout terminal)
-    set(suites_webkit form link console layout terminal)
+    set(suites_chromium form link list tables console layout offline terminal)
+    set(suites_firefox form link list tables console layout terminal)
+    set(suites_webkit form link list tables console layout terminal)
     foreach(engine chromium firefox webkit)
         foreach(suite ${suites_${engine}})
             set(name web_${suite}_${engine})

@@ -14,8 +14,9 @@
     { name: 'Barriers', entry: 3 },
     { name: 'Allies', entry: 2 },
   ];
-  // Where the player's last entries are kept on this device.
+  // Where the player's last entries are kept on this device: the six, and the name.
   const storageKey = 'mage-power-entries';
+  const nameKey = 'mage-power-name';
   // The white space that the reader skips (see number_input.hpp): after the number it
   // changes nothing.
   const readerSpace = ' \t\n\v\f\r';
@@ -35,6 +36,8 @@
   const segmenter = typeof Intl.Segmenter === 'function' ? new Intl.Segmenter() : null;
 
   const fields = fieldIds.map((id) => document.getElementById(id));
+  // The mage's name: optional, and no number.
+  const nameField = document.getElementById('name');
   const labels = fieldIds.map((id) => document.querySelector(`label[for=${id}]`).textContent);
   const notes = fieldIds.map((id) => document.getElementById(id + '-note'));
   const status = document.getElementById('status');
@@ -61,34 +64,40 @@
   }
 
   // Storage may be refused (private windows, blocked cookies): the page works without.
+  // A mage as the form holds it: { name, entries: the six texts }.
   function stored() {
     try {
       const entries = JSON.parse(localStorage.getItem(storageKey));
       if (Array.isArray(entries) && entries.length === fields.length &&
-          entries.every((text) => typeof text === 'string')) return entries;
+          entries.every((text) => typeof text === 'string')) {
+        return { name: localStorage.getItem(nameKey) ?? '', entries };
+      }
     } catch {
       // Nothing stored, or nothing that can be.
     }
     return null;
   }
-  function store(entries) {
+  function store({ name, entries }) {
     try {
       localStorage.setItem(storageKey, JSON.stringify(entries));
+      if (name === '') localStorage.removeItem(nameKey);
+      else localStorage.setItem(nameKey, name);
     } catch {
       // As above: the entries are then only in the address.
     }
   }
 
-  // The entries that the address holds, one name a field, or null when it names none.
-  // A name that is missing stands for an empty field; the first of a repeated name counts.
+  // The mage that the address holds, one name a field, or null when it names none. A
+  // name that is missing stands for an empty field; the first of a repeated name counts.
   function linked() {
     const values = new URLSearchParams(location.hash.slice(1));
-    if (!fieldIds.some((id) => values.has(id))) return null;
-    return fieldIds.map((id) => values.get(id) ?? '');
+    if (!fieldIds.some((id) => values.has(id)) && !values.has('name')) return null;
+    return { name: values.get('name') ?? '', entries: fieldIds.map((id) => values.get(id) ?? '') };
   }
 
   // Every entry goes in as typed text, never as markup.
-  function fill(entries) {
+  function fill({ name, entries }) {
+    nameField.value = name;
     entries.forEach((text, index) => { fields[index].value = text; });
   }
 
@@ -125,8 +134,10 @@
     if (keepState.textContent !== said) keepState.textContent = said;
     return entries;
   }
-  function fragmentOf(entries) {
-    return `#${new URLSearchParams(fieldIds.map((id, index) => [id, entries[index]]))}`;
+  // The name leads the address when there is one.
+  function fragmentOf({ name, entries }) {
+    const named = name === '' ? [] : [['name', name]];
+    return `#${new URLSearchParams([...named, ...fieldIds.map((id, index) => [id, entries[index]])])}`;
   }
 
   let rememberLater = null;
@@ -137,10 +148,10 @@
     clearTimeout(rememberLater);
     rememberLater = null;
     notKeptSince = null;
-    const entries = keptEntries();
-    const fragment = fragmentOf(entries);
+    const mage = { name: nameField.value, entries: keptEntries() };
+    const fragment = fragmentOf(mage);
     if (fragment === remembered && fragment === location.hash) return fragment;
-    store(entries);
+    store(mage);
     try {
       history.replaceState(null, '', fragment);
       remembered = fragment;
@@ -329,6 +340,10 @@
   }
 
   function update(calculator) {
+    updateFields(calculator);
+    changeListeners.forEach((listener) => listener());
+  }
+  function updateFields(calculator) {
     const six = [];
     const partlyRead = [];
     const missing = [];
@@ -393,7 +408,7 @@
   }
 
   // What the player last asked for: the address's entries, else this device's.
-  fill(linked() ?? stored() ?? fields.map((field) => field.value));
+  fill(linked() ?? stored() ?? { name: nameField.value, entries: fields.map((field) => field.value) });
 
   document.getElementById('calculator').addEventListener('submit', (event) => {
     event.preventDefault();
@@ -463,9 +478,42 @@
     }
   });
 
+  // The name moves on to the first field with Enter, and is kept as it is typed.
+  nameField.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter') {
+      event.preventDefault();
+      fields[0].focus();
+      fields[0].select();
+      bringIntoSight(fields[0]);
+    }
+  });
+  nameField.addEventListener('input', () => {
+    rememberSoon();
+    changeListeners.forEach((listener) => listener());
+  });
+
+  // What the page's other scripts use of the form: the core, bound as above, once it has
+  // started; the mage in the fields; a way to open one there; word of each change.
+  const changeListeners = [];
+  let calculatorStarted;
+  const started = new Promise((resolve) => { calculatorStarted = resolve; });
+  window.magePower = {
+    calculator: started,
+    current: () => ({ name: nameField.value, entries: fields.map((field) => field.value) }),
+    open(mage) {
+      fill(mage);
+      started.then((calculator) => {
+        update(calculator);
+        remember();
+      });
+    },
+    onChange(listener) { changeListeners.push(listener); },
+  };
+
   createCalculator().then(
     (core) => {
       const calculator = bindCalculator(core);
+      calculatorStarted(calculator);
       fields.forEach((field) => field.addEventListener('input', () => update(calculator)));
       // An address typed or pasted over this page's own.
       window.addEventListener('hashchange', () => {

@@ -74,7 +74,7 @@ function shownState() {
     resultsInPlace: figures.checkVisibility({ visibilityProperty: true }),
     notes: ['gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'].map(
       (id) => document.getElementById(`${id}-note`).textContent),
-    invalid: [...document.querySelectorAll('#calculator input')].map(
+    invalid: [...document.querySelectorAll('#calculator input:not(#name)')].map(
       (input) => input.getAttribute('aria-invalid') === 'true'),
     status: document.getElementById('status').textContent,
     legend,
@@ -303,7 +303,7 @@ test('form: Enter moves on and selects the next field, so that typing replaces i
     await suite.page.keyboard.press('Enter');
     await suite.page.keyboard.type(text);
   }
-  assert.deepEqual(await suite.page.$$eval('#calculator input', (inputs) => inputs.map((input) => input.value)),
+  assert.deepEqual(await suite.page.$$eval('#calculator input:not(#name)', (inputs) => inputs.map((input) => input.value)),
     ['200000', '3', '4', '5', '6', '7']);
   assert.deepEqual((await suite.page.evaluate(shownState)).figures,
     consoleFigures(['200000', '3', '4', '5', '6', '7']));

@@ -144,15 +144,15 @@ test('keyboard: Tab goes through the fields in order to the console, Enter moves
   const { page } = await openPage(browser.browser, defaultsUrl);
   const focused = () => page.evaluate(() => document.activeElement.id);
   const order = [];
-  for (let i = 0; i < 9; ++i) {
+  for (let i = 0; i < 10; ++i) {
     await page.keyboard.press('Tab');
     order.push(await focused());
   }
-  assert.deepEqual(order, [...fieldIds, 'copy-results', 'share-link', 'open-console']);
+  assert.deepEqual(order, ['name', ...fieldIds, 'copy-results', 'share-link', 'open-console']);
   // A phone's number keypad, with a minus sign where it has one (not on an iPhone, where
   // the page keeps the full keyboard), and its Enter key saying that it moves on.
   // The attribute, not the property: WebKitGTK has no enterKeyHint property.
-  assert.deepEqual(await page.$$eval('#calculator input', (inputs) => inputs.map((input) =>
+  assert.deepEqual(await page.$$eval('#calculator input:not(#name)', (inputs) => inputs.map((input) =>
     `${input.inputMode} ${input.getAttribute('enterkeyhint')}`)), [...Array(5).fill('numeric next'), 'numeric done']);
 
   await page.click('#gamepower', { clickCount: 3 });
@@ -444,6 +444,8 @@ for (const fontSize of [16, 32]) {
       const large = fontSize === 16 ? null : await launchBrowser({ fontSize });
       try {
         const { page } = await openPage((large ?? browser).browser, wrapEdgeUrl, { width: 320, height: 400, ...phone });
+        await page.keyboard.press('Tab');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'name');
         for (const id of fieldIds) {
           await page.keyboard.press('Tab');
           assert.equal(await page.evaluate(() => document.activeElement.id), id);

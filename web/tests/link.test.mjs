@@ -40,7 +40,7 @@ async function reopen(address) {
   await suite.page.waitForSelector('#figures:not([hidden])', { timeout: 30000 });
 }
 
-const fieldValues = () => suite.page.$$eval('#calculator input', (inputs) => inputs.map((input) => input.value));
+const fieldValues = () => suite.page.$$eval('#calculator input:not(#name)', (inputs) => inputs.map((input) => input.value));
 
 for (const [name, fragment, expected, reopened = expected] of links) {
   test(`link: ${name}`, async () => {
@@ -248,14 +248,14 @@ for (const [name, pasted, notKept] of tooLong) {
     await suite.page.waitForFunction(() => window.handed.length > 0, { timeout: 30000 });
     const entries = { gamepower: '100000', forts: '1', ally: '1', barrier: '1', acres: '1', spell: '2' };
     for (const [id, text] of Object.entries(pasted)) entries[id] = filled(text);
-    const labels = await suite.page.$$eval('#calculator label', (found) => found.map((label) => label.textContent));
+    const labels = await suite.page.$$eval('#calculator label:not([for=name])', (found) => found.map((label) => label.textContent));
     const keptEntries = fieldIds.map((id, index) => (notKept.includes(labels[index]) ? '' : entries[id]));
     const fragment = `#${new URLSearchParams(fieldIds.map((id, index) => [id, keptEntries[index]]))}`;
     assert.deepEqual(await suite.page.evaluate(() => window.handed), [pageUrl + fragment]);
     assert.deepEqual(await kept(), [fragment, keptEntries]);
     // Every field keeps the whole of its text: as much as the field takes, which in WebKit
     // is 524288 characters at most.
-    assert.deepEqual(await suite.page.$$eval('#calculator input', (inputs) => inputs.map((input) => input.value.length)),
+    assert.deepEqual(await suite.page.$$eval('#calculator input:not(#name)', (inputs) => inputs.map((input) => input.value.length)),
       fieldIds.map((id) => (engine === 'webkit' ? Math.min(entries[id].length, 524288) : entries[id].length)));
     const said = await suite.page.$eval('#keep-state', (state) => state.textContent);
     if (notKept.length === 0) assert.equal(said, '');
@@ -299,7 +299,7 @@ test('link: where storage is refused from the start, the page opens, follows its
           return 'refused';
         }
       }), 'refused');
-      assert.deepEqual(await opened.$$eval('#calculator input', (inputs) => inputs.map((input) => input.value)),
+      assert.deepEqual(await opened.$$eval('#calculator input:not(#name)', (inputs) => inputs.map((input) => input.value)),
         ['100000', '1', '1', '1', '1', '1']);
       await opened.click('#forts', { clickCount: 3 });
       await opened.keyboard.type('2');
@@ -308,7 +308,7 @@ test('link: where storage is refused from the start, the page opens, follows its
       await opened.goto('about:blank');
       await opened.goto(`${pageUrl}#gamepower=5&forts=4`);
       await opened.waitForSelector('#figures:not([hidden])');
-      assert.deepEqual(await opened.$$eval('#calculator input', (inputs) => inputs.map((input) => input.value)),
+      assert.deepEqual(await opened.$$eval('#calculator input:not(#name)', (inputs) => inputs.map((input) => input.value)),
         ['5', '4', '', '', '', '']);
       assert.deepEqual(errors, []);
     } finally {

@@ -1,0 +1,2 @@
+'use strict';
+// The list of kept mages.

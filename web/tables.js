@@ -1,0 +1,2 @@
+'use strict';
+// Tables of mages in and out of the list.
