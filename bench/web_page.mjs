@@ -9,6 +9,9 @@
 // it spent keeping the entries in the address and storage. Then Lighthouse's performance
 // score of the form page served over HTTP, on its mobile settings, over several runs.
 //
+// And the list of kept mages with a thousand of them on the same slowed phone: each of
+// its actions, from the press to the end of the layout it asks for.
+//
 // Usage: node bench/web_page.mjs [PAGE_FOLDER] [RUNS]; the folder defaults to the one
 // that README's test command builds. MAGE_POWER_CHROMIUM picks the browser;
 // MAGE_POWER_LIGHTHOUSE_RUNS the number of Lighthouse runs of each kind (5 by default).
@@ -31,6 +34,12 @@ const views = {
 };
 const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// MAGE_POWER_BENCH=list measures the list of kept mages alone.
+if (process.env.MAGE_POWER_BENCH === 'list') {
+  await listCosts();
+  process.exit(0);
+}
 
 console.log(`Bytes (${pageDir})`);
 for (const [view, files] of Object.entries(views)) {
@@ -390,5 +399,68 @@ async function keyCosts(engines, keys = 1000, pace = 30) {
     }
   }
 }
+await listCosts();
 await keyCosts([['Chromium', launchChromium], ['Firefox ESR', launchFirefox]]);
 await lighthouseScores(pageDir, Number(process.env.MAGE_POWER_LIGHTHOUSE_RUNS ?? 5));
+
+// The list of kept mages holding a thousand, on a 375x667 phone screen with the processor
+// slowed 4 times: each action timed in the page from the press to the end of the style
+// and layout that it asks for, `times` times. Loading is the list read from storage,
+// reckoned by the core and drawn afresh, as another tab's change makes it do.
+async function listCosts(count = 1000, times = 15) {
+  const mages = Array.from({ length: count }, (_, index) => ({
+    name: `Rival ${index + 1}`,
+    entries: [String(1500000 + 7919 * index), String(20 + index % 300), String(index % 9), String(3 + index % 5),
+      String(2500 + 37 * index), String(10 + index % 20)],
+  }));
+  const { browser, close } = await launchChromium();
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 375, height: 667, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+    const address = pathToFileURL(join(pageDir, 'index.html')).href;
+    await page.goto(address);
+    await page.evaluate((text) => localStorage.setItem('mage-power-list-v1', text),
+      JSON.stringify({ version: 1, mages }));
+    await page.goto('about:blank');
+    await page.goto(address);
+    await page.waitForFunction((expected) => document.getElementById('list-caption').textContent === expected,
+      { timeout: 120000 }, `Kept mages: ${count} mages`);
+    await page.emulateCPUThrottling(4);
+    const measured = await page.evaluate(async (rounds) => {
+      const layout = () => void document.body.offsetHeight;
+      const timed = async (action) => {
+        const start = performance.now();
+        await action();
+        layout();
+        return performance.now() - start;
+      };
+      const press = (selector) => document.querySelector(selector).click();
+      const costs = { load: [], keep: [], sort: [], remove: [], undo: [], reopen: [] };
+      const columns = ['name', 'net', 'base', 'army', 'acres'];
+      for (let round = 0; round < rounds; ++round) {
+        costs.load.push(await timed(() => window.dispatchEvent(new StorageEvent('storage', { key: 'mage-power-list-v1' }))));
+        window.magePower.open({ name: `Scout ${round}`, entries: ['123456', '3', '2', '1', '900', '4'] });
+        await window.magePower.calculator;
+        costs.keep.push(await timed(() => press('#keep')));
+        costs.sort.push(await timed(() => press(`#list-table th[data-column="${columns[round % columns.length]}"] button`)));
+        costs.remove.push(await timed(() => press('#list-table tbody tr:last-child .row-actions .remove')));
+        costs.undo.push(await timed(() => press('#undo')));
+        // The fields and the address: open fills them and the form catches up at once.
+        costs.reopen.push(await timed(async () => {
+          press('#list-table tbody tr:first-child th button');
+          await window.magePower.calculator;
+        }));
+        await new Promise((done) => setTimeout(done, 50));
+      }
+      return costs;
+    }, times);
+    const ms = (value) => `${value.toFixed(1)} ms`;
+    console.log(`The list of kept mages: ${count} mages, 375x667, the processor slowed 4 times, each action ${times} times ` +
+      `(${await browser.version()})`);
+    for (const [action, costs] of Object.entries(measured)) {
+      console.log(`  ${action.padEnd(7)} median ${ms(median(costs))}, worst ${ms(Math.max(...costs))}`);
+    }
+  } finally {
+    await close();
+  }
+}

@@ -24,6 +24,9 @@
   };
   const countNames = ['Forts', 'Allies', 'Barriers', 'Acres', 'Spell level'];
   const collator = new Intl.Collator(undefined, { numeric: true });
+  // The table shows this many rows at a time, with buttons to the others: a phone lays
+  // out a thousand rows in about a second, fifty in a twentieth of that.
+  const pageSize = 50;
 
   const section = document.getElementById('list');
   const table = document.getElementById('list-table');
@@ -42,6 +45,10 @@
   const clearConfirm = document.getElementById('clear-confirm');
   const sharedBar = document.getElementById('list-shared');
   const keepShared = document.getElementById('keep-shared');
+  const pager = document.getElementById('list-pages');
+  const pagePlace = document.getElementById('list-place');
+  const previousPage = document.getElementById('list-previous');
+  const nextPage = document.getElementById('list-next');
 
   // A list shared by link, as the address held it when the page opened: the form soon
   // rewrites the address with its own entries.
@@ -55,6 +62,8 @@
   // The shared list while it is shown instead, or null.
   let shared = null;
   let sortBy = 'army';
+  // The page of rows shown, from 0.
+  let pageShown = 0;
   let ascending = true;
   // What Undo puts back: the list as it was, until the next change.
   let undoList = null;
@@ -66,11 +75,17 @@
 
   // The mage as the core reads it, or the labels of the entries that hold no number. A
   // figure is starred, as in the results, when an entry was read in part: text after
-  // the number, or a number beyond 32 bits that wraps.
-  function reckon({ name, entries }) {
+  // the number, or a number beyond 32 bits that wraps. `seen`, where given, holds the
+  // readings of texts read before: a list's counts repeat, and the reader is the most of
+  // the time that a thousand mages take to load.
+  function reckon({ name, entries }, seen = null) {
     const missing = [];
     const readings = entries.map((text, index) => {
-      const reading = text.length > longestKept ? null : calculator.read(text);
+      let reading = seen?.get(text);
+      if (reading === undefined) {
+        reading = text.length > longestKept ? null : calculator.read(text);
+        seen?.set(text, reading);
+      }
       if (reading === null) missing.push(labels[index]);
       return reading;
     });
@@ -128,10 +143,11 @@
       const kept = JSON.parse(text);
       if (kept === null || typeof kept !== 'object' || kept.version !== storeVersion || !Array.isArray(kept.mages)) return null;
       const list = [];
+      const seen = new Map();
       for (const stored of kept.mages) {
         if (stored === null || typeof stored !== 'object' || !isText(stored.name) || stored.name.trim() === '' ||
             !Array.isArray(stored.entries) || stored.entries.length !== 6 || !stored.entries.every(isText)) return null;
-        const { mage } = reckon({ name: stored.name.trim(), entries: stored.entries });
+        const { mage } = reckon({ name: stored.name.trim(), entries: stored.entries }, seen);
         if (mage === undefined) return null;
         const same = list.findIndex((other) => other.name === mage.name);
         if (same === -1) list.push(mage);
@@ -233,7 +249,8 @@
     return list.slice().sort((one, other) => order * compare(key(one), key(other)));
   }
 
-  function render() {
+  // Draws the table; `mage`, when given, is shown on its page.
+  function render(mage = null) {
     const list = shown();
     for (const header of headers) {
       if (header.dataset.column === sortBy) header.setAttribute('aria-sort', ascending ? 'ascending' : 'descending');
@@ -251,10 +268,20 @@
     shareButton.hidden = shared !== null || list.length === 0;
     clearButton.hidden = shared !== null || list.length === 0;
     if (clearButton.hidden) clearConfirm.hidden = true;
+    const order = sorted(list);
+    const pages = Math.max(1, Math.ceil(order.length / pageSize));
+    if (mage !== null && order.includes(mage)) pageShown = Math.floor(order.indexOf(mage) / pageSize);
+    pageShown = Math.min(pageShown, pages - 1);
+    const first = pageShown * pageSize;
+    const page = order.slice(first, first + pageSize);
+    pager.hidden = pages === 1;
+    pagePlace.textContent = `Mages ${first + 1} to ${first + page.length} of ${order.length}`;
+    previousPage.disabled = pageShown === 0;
+    nextPage.disabled = pageShown === pages - 1;
     const children = [];
-    for (const mage of sorted(list)) {
-      children.push(rowOf(mage));
-      if (expanded.has(mage)) children.push(detailsOf(mage));
+    for (const one of page) {
+      children.push(rowOf(one));
+      if (expanded.has(one)) children.push(detailsOf(one));
     }
     body.replaceChildren(...children);
   }
@@ -266,12 +293,12 @@
     undoButton.hidden = !withUndo;
   }
   // Every change of this device's list: Undo reaches back one change, no further.
-  function change(list, undoable = false) {
+  function change(list, undoable = false, mage = null) {
     undoList = undoable ? mages : null;
     if (!undoable) undoButton.hidden = true;
     mages = list;
     save();
-    render();
+    render(mage);
   }
 
   // Adds or updates mages (already reckoned) in a copy of the list: a named one updates
@@ -283,7 +310,11 @@
     const changed = [];
     for (const mage of incoming) {
       if (mage.name === '') {
-        if (result.some((other) => sameEntries(other, mage))) continue;
+        const same = result.find((other) => sameEntries(other, mage));
+        if (same !== undefined) {
+          changed.push([same, 'same']);
+          continue;
+        }
         mage.name = unnamed(result);
       }
       const same = result.findIndex((other) => other.name === mage.name);
@@ -320,7 +351,8 @@
     }
     const { result, changed } = merged(mages, [mage]);
     const [[kept, how]] = changed;
-    if (how !== 'same') change(result);
+    if (how !== 'same') change(result, false, kept);
+    else render(kept);
     const where = shared ? ' in this device\'s list' : '';
     const line = how === 'kept' ? `Kept ${kept.name}${where}.`
       : how === 'updated' ? `Updated ${kept.name}${where}: kept before, now with these entries.`
@@ -444,6 +476,14 @@
     }
   });
   undoButton.addEventListener('click', undo);
+  previousPage.addEventListener('click', () => {
+    pageShown -= 1;
+    render();
+  });
+  nextPage.addEventListener('click', () => {
+    pageShown += 1;
+    render();
+  });
 
   clearButton.addEventListener('click', () => {
     document.getElementById('clear-question').textContent =

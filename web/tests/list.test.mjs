@@ -1,3 +1,316 @@
-import { test } from 'node:test';
+// The list of kept mages: Keep adds the calculation in the fields, a name kept again
+// updates its row, an unnamed one is "Mage N"; the table sorts by each column, stably;
+// rows are removed with Undo, the list cleared after a question; it is kept on this
+// device, in step between tabs, and carried whole by a link. A store that cannot be read
+// or storage refused never breaks the page, and is said.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { launchBrowser, nativeOutput, openPage, pageUrl } from './browser.mjs';
 
-test.todo('to be written');
+const listKey = 'mage-power-list-v1';
+const defaults = `${pageUrl}#gamepower=100000&forts=1&ally=1&barrier=1&acres=1&spell=1`;
+// One browser for the suite, and one page in it for most tests.
+const suite = { browser: null, page: null };
+let opened;
+before(async () => {
+  opened = await launchBrowser();
+  suite.browser = opened.browser;
+  ({ page: suite.page } = await openPage(opened.browser));
+});
+after(async () => opened?.close());
+
+// Opens the page afresh with this device's list as given (null: none), and waits for
+// the list to be shown.
+async function reopen(page, stored, address = defaults) {
+  await page.goto('about:blank');
+  await page.goto(pageUrl);
+  await page.evaluate((key, text) => {
+    if (text === null) localStorage.removeItem(key);
+    else localStorage.setItem(key, text);
+  }, listKey, stored);
+  await page.goto('about:blank');
+  await page.goto(address);
+  await listShown(page);
+}
+const listShown = (page) => page.waitForFunction(() => window.magePowerList !== undefined &&
+  !document.getElementById('list-empty').textContent.startsWith('Loading'), { timeout: 30000 });
+
+// Fills the fields (a name, six entries) and presses Keep: what Keep said.
+async function keep(page, name, entries) {
+  await page.evaluate((given, six) => {
+    window.magePower.open({ name: given, entries: six });
+  }, name, entries);
+  await page.waitForFunction((six) => document.getElementById('spell').value === six[5], { timeout: 10000 }, entries);
+  await page.click('#keep');
+  return page.$eval('#kept-state', (state) => state.textContent);
+}
+
+// The rows as shown: name, net, base, army, the five counts; a star where read in part.
+const shownRows = (page) => page.$$eval('#list-table tbody tr:not(.details)', (rows) => rows.map((row) =>
+  [...row.cells].slice(0, 9).map((cell, index) => {
+    const text = index === 0 ? cell.querySelector('button').textContent : cell.textContent;
+    return text + (index > 0 && index < 4 && row.classList.contains('partly') ? '*' : '');
+  })));
+const names = async (page) => (await shownRows(page)).map(([name]) => name);
+const stored = (page) => page.evaluate((key) => localStorage.getItem(key), listKey);
+const store = (mages) => JSON.stringify({ version: 1, mages });
+
+// The native program's figures for six entries: [net, base, army].
+function native(entries) {
+  const output = nativeOutput(`1\n${entries.join('\n')}\n`);
+  return /Mage Power =(\S+)\nBase Power =(\S+)\nArmy Power =(\S+)/.exec(output).slice(1);
+}
+
+test('list: Keep adds, updates by name, numbers the unnamed, and refuses what it cannot keep', async () => {
+  const { page } = suite;
+  await reopen(page, null);
+  assert.match(await page.$eval('#list-empty', (line) => line.textContent), /Keep adds/);
+  const rival = ['250000', '3', '2', '4', '1200', '7'];
+  // [name, entries, what Keep says, the names in the list after it].
+  const steps = [
+    ['Rival', rival, /^Kept Rival\.$/, ['Rival']],
+    ['  Rival ', [...rival.slice(0, 5), '8'], /^Updated Rival/, ['Rival']],
+    ['', ['100000', '1', '1', '1', '1', '1'], /^Kept Mage 1\.$/, ['Mage 1', 'Rival']],
+    ['', ['100000', '1', '1', '1', '1', '1'], /^Mage 1 is already kept/, ['Mage 1', 'Rival']],
+    ['', ['90000', '1', '1', '1', '1', '1'], /^Kept Mage 2\.$/, ['Mage 2', 'Mage 1', 'Rival']],
+    ['Bad', ['1', 'x', '1', '', '1', '1'], /^Nothing kept: no number in Forts, Barriers\.$/, ['Mage 2', 'Mage 1', 'Rival']],
+    ['Long', ['1', '1', '1', '1', `1${' '.repeat(2000)}`, '1'], /^Nothing kept: over 2000 characters in Acres\.$/,
+      ['Mage 2', 'Mage 1', 'Rival']],
+    ['<b>Star</b>', ['200000', '5k', '1', '1', '1', '1'], /^Kept <b>Star<\/b>\.$/, ['Mage 2', 'Mage 1', '<b>Star</b>', 'Rival']],
+  ];
+  for (const [name, entries, said, expected] of steps) {
+    assert.match(await keep(page, name, entries), said, name);
+    assert.deepEqual((await names(page)).sort(), expected.sort(), name);
+  }
+  await page.click('#list-table th[data-column="name"] button');
+  const rows = await shownRows(page);
+  // Figures as the native program gives them; the one read in part starred.
+  assert.deepEqual(rows.map(([name]) => name), ['<b>Star</b>', 'Mage 1', 'Mage 2', 'Rival']);
+  assert.deepEqual(rows.at(-1), ['Rival', ...native([...rival.slice(0, 5), '8']), '3', '2', '4', '1200', '8']);
+  assert.deepEqual(rows[0], ['<b>Star</b>', ...native(['200000', '5', '1', '1', '1', '1']).map((figure) => `${figure}*`),
+    '5', '1', '1', '1', '1']);
+  assert.equal(await page.evaluate(() => document.querySelectorAll('#list b').length), 0);
+  assert.match(await page.$eval('#list-state', (state) => state.textContent), /Kept <b>Star<\/b>/);
+  // As stored: names and entries, as typed.
+  assert.deepEqual(JSON.parse(await stored(page)).mages.map(({ name }) => name), ['Rival', 'Mage 1', 'Mage 2', '<b>Star</b>']);
+  // The list's own word for other scripts: the shown order; merge updates by name and
+  // leaves a row with the same six entries as it is.
+  assert.deepEqual(await page.evaluate(() => [
+    window.magePowerList.merge([{ name: null, entries: ['100000', '1', '1', '1', '1', '1'] },
+      { name: 'Rival', entries: ['250000', '3', '2', '4', '1200', '9'] }, { name: 'New', entries: ['1', '1', '1', '1', '1', '1'] },
+      { name: '', entries: ['x', '1', '1', '1', '1', '1'] }]),
+    window.magePowerList.mages().map(({ name }) => name),
+    window.magePowerList.element.id]),
+  [{ added: 1, updated: 1 }, ['<b>Star</b>', 'Mage 1', 'Mage 2', 'New', 'Rival'], 'list']);
+});
+
+// Mages whose figures tie in some columns: [name, entries].
+const sortable = [
+  ['d', ['50000', '2', '1', '1', '10', '1']],
+  ['b', ['50000', '1', '1', '1', '10', '1']],
+  ['c', ['90000', '2', '1', '1', '10', '1']],
+  ['a', ['10000', '1', '1', '1', '5', '1']],
+];
+// [column header, names ascending, names descending]: ties keep the order of keeping.
+const sorts = [
+  ['Name', ['a', 'b', 'c', 'd'], ['d', 'c', 'b', 'a']],
+  ['Net power', ['a', 'd', 'b', 'c'], ['c', 'd', 'b', 'a']],
+  ['Forts', ['b', 'a', 'd', 'c'], ['d', 'c', 'b', 'a']],
+  ['Acres', ['a', 'd', 'b', 'c'], ['d', 'b', 'c', 'a']],
+  ['Allies', ['d', 'b', 'c', 'a'], ['d', 'b', 'c', 'a']],
+];
+test('list: sorted by army power at first, by any column on its header, a second press reversing, ties in order', async () => {
+  const { page } = suite;
+  await reopen(page, store(sortable.map(([name, entries]) => ({ name, entries }))));
+  const army = (await shownRows(page)).map((row) => Number(row[3]));
+  assert.deepEqual(army, [...army].sort((x, y) => x - y));
+  const sortState = () => page.$$eval('#list-table th[aria-sort]', (found) => found.map((th) =>
+    `${th.textContent} ${th.getAttribute('aria-sort')}`));
+  assert.deepEqual(await sortState(), ['Army power ascending']);
+  for (const [header, up, down] of sorts) {
+    const button = `#list-table th[data-column="${{ Name: 'name', 'Net power': 'net', Forts: 'forts', Acres: 'acres', Allies: 'allies' }[header]}"] button`;
+    await page.click(button);
+    assert.deepEqual([await names(page), await sortState()], [up, [`${header} ascending`]], header);
+    await page.click(button);
+    assert.deepEqual([await names(page), await sortState()], [down, [`${header} descending`]], header);
+  }
+});
+
+test('list: a row removed comes back with Undo; Clear list asks first', async () => {
+  const { page } = suite;
+  await reopen(page, store(sortable.map(([name, entries]) => ({ name, entries }))));
+  const before = await names(page);
+  await page.click('#list-table tbody tr:nth-child(2) .row-actions .remove');
+  assert.deepEqual(await names(page), before.filter((name) => name !== before[1]));
+  assert.equal(await page.$eval('#list-state', (state) => state.textContent), `Removed ${before[1]}.`);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'undo');
+  await page.keyboard.press('Enter');
+  assert.deepEqual(await names(page), before);
+  assert.equal(JSON.parse(await stored(page)).mages.length, 4);
+
+  await page.click('#clear-list');
+  assert.match(await page.$eval('#clear-confirm', (confirm) => !confirm.hidden && confirm.textContent), /Remove all 4 mages/);
+  await page.click('#clear-no');
+  assert.deepEqual(await names(page), before);
+  await page.click('#clear-list');
+  await page.click('#clear-yes');
+  assert.deepEqual([await names(page), JSON.parse(await stored(page)).mages], [[], []]);
+  await page.click('#undo');
+  assert.deepEqual(await names(page), before);
+  // Undo reaches back one change only: after the next, it is gone.
+  await page.click('#list-table tbody tr:nth-child(1) .row-actions .remove');
+  await keep(page, 'e', ['1', '1', '1', '1', '1', '1']);
+  assert.equal(await page.$eval('#undo', (button) => button.hidden), true);
+});
+
+test('list: a row reopens in the fields and the address; the list lasts a reload', async () => {
+  const { page } = suite;
+  await reopen(page, null);
+  await keep(page, 'Rival 7', ['123456', '2', '3', '4', '5', '6']);
+  await keep(page, '', ['100000', '1', '1', '1', '1', '1']);
+  await reopen(page, await stored(page));
+  assert.deepEqual((await names(page)).sort(), ['Mage 1', 'Rival 7']);
+  await page.click('#list-table th[data-column="name"] button');
+  await page.click('#list-table tbody tr:nth-child(2) th button');
+  await page.waitForFunction(() => location.hash.startsWith('#name=Rival+7&gamepower=123456'), { timeout: 10000 });
+  assert.deepEqual(await page.evaluate(() => window.magePower.current()),
+    { name: 'Rival 7', entries: ['123456', '2', '3', '4', '5', '6'] });
+});
+
+// What this device may hold under the list's key that is not a list the page can read.
+const corrupt = [
+  ['not JSON', '{"version":1,'],
+  ['another version', JSON.stringify({ version: 2, mages: [] })],
+  ['an array', '[]'],
+  ['null', 'null'],
+  ['mages not an array', JSON.stringify({ version: 1, mages: {} })],
+  ['five entries', store([{ name: 'a', entries: ['1', '2', '3', '4', '5'] }])],
+  ['numbers for entries', store([{ name: 'a', entries: [1, 2, 3, 4, 5, 6] }])],
+  ['no name', store([{ entries: ['1', '2', '3', '4', '5', '6'] }])],
+  ['an entry without a number', store([{ name: 'a', entries: ['x', '2', '3', '4', '5', '6'] }])],
+];
+for (const [kind, text] of corrupt) {
+  test(`list: a store holding ${kind} is said, left as it is, and replaced only by Keep`, async () => {
+    const { page } = suite;
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await reopen(page, text);
+    assert.equal(await page.$eval('#list-stored-bad', (note) => note.hidden), false);
+    assert.equal(await stored(page), text);
+    await keep(page, 'Rival', ['1', '1', '1', '1', '1', '1']);
+    assert.deepEqual(JSON.parse(await stored(page)).mages, [{ name: 'Rival', entries: ['1', '1', '1', '1', '1', '1'] }]);
+    assert.equal(await page.$eval('#list-stored-bad', (note) => note.hidden), true);
+    assert.deepEqual(errors, []);
+  });
+}
+
+test('list: two tabs of one browser stay in step', async () => {
+  const { page } = suite;
+  await reopen(page, null);
+  const { page: other } = await openPage(suite.browser, defaults);
+  try {
+    await listShown(other);
+    // The other tab is in front: this one is pressed from within, as a click from outside
+    // waits for the page to be in sight.
+    await page.evaluate(() => {
+      window.magePower.open({ name: 'Seen in both', entries: ['1', '1', '1', '1', '1', '1'] });
+      return window.magePower.calculator.then(() => document.getElementById('keep').click());
+    });
+    await other.waitForFunction(() => document.querySelector('#list-table tbody th button')?.textContent === 'Seen in both',
+      { timeout: 10000 });
+    await other.click('#list-table tbody .row-actions .remove');
+    // A tab behind another draws no frames, which waitForFunction waits for: its timers poll.
+    assert.equal(await page.evaluate(() => new Promise((done) => {
+      const deadline = Date.now() + 10000;
+      const poll = () => {
+        if (document.getElementById('list-table').hidden || Date.now() > deadline) done(document.getElementById('list-table').hidden);
+        else setTimeout(poll, 50);
+      };
+      poll();
+    })), true);
+  } finally {
+    await other.close();
+  }
+});
+
+test('list: where storage is refused, the list works for the visit and says it is not kept', async () => {
+  const refusing = await launchBrowser({ storage: false });
+  try {
+    const { page, errors } = await openPage(refusing.browser, defaults);
+    await listShown(page);
+    assert.match(await keep(page, 'Rival', ['1', '1', '1', '1', '1', '1']), /^Kept Rival\. Only for this visit/);
+    assert.deepEqual(await names(page), ['Rival']);
+    assert.match(await page.$eval('#list-storage', (note) => !note.hidden && note.textContent), /does not let the page keep/);
+    assert.deepEqual(errors, []);
+  } finally {
+    await refusing.close();
+  }
+});
+
+// A hundred rivals of realistic size, and one of this device's that the link updates.
+const rivals = Array.from({ length: 100 }, (_, index) => ({
+  name: `Rival ${index + 1}`,
+  entries: [String(1500000 + 7919 * index), String(20 + index), String(index % 9), String(3 + index % 5),
+    String(2500 + 37 * index), String(10 + index % 20)],
+}));
+test('list: a link shares a list of 100 mages in at most 8000 characters, shown apart and kept on request', async () => {
+  const { page } = suite;
+  await reopen(page, store(rivals));
+  await page.evaluate(() => {
+    window.handed = [];
+    Object.defineProperty(navigator, 'share', { configurable: true, value: undefined });
+    Object.defineProperty(navigator, 'clipboard', { configurable: true,
+      value: { writeText: async (text) => { window.handed.push(text); } } });
+  });
+  await page.click('#share-list');
+  await page.waitForFunction(() => window.handed.length > 0, { timeout: 10000 });
+  const [link] = await page.evaluate(() => window.handed);
+  const fragment = new URL(link).hash;
+  assert.ok(fragment.startsWith('#list=name,net%20power,'), fragment.slice(0, 40));
+  assert.ok(fragment.length <= 8000, `${fragment.length} characters`);
+
+  // This device holds one of them, with other entries, and the player's own fields.
+  const own = [{ name: 'Rival 3', entries: ['5', '1', '1', '1', '1', '1'] }, { name: 'Mine', entries: ['7', '1', '1', '1', '1', '1'] }];
+  await reopen(page, store(own), `${pageUrl}#gamepower=42&forts=2&ally=1&barrier=1&acres=1&spell=1`);
+  await page.goto('about:blank');
+  await page.goto(link);
+  await listShown(page);
+  await page.waitForFunction(() => document.getElementById('list-caption').textContent === 'Shared list: 100 mages',
+    { timeout: 10000 });
+  assert.equal(await page.$eval('#keep-shared', (button) => button.textContent), 'Keep these 100 mages');
+  // Fifty rows a page.
+  assert.equal(await page.$eval('#list-place', (place) => place.textContent), 'Mages 1 to 50 of 100');
+  const shown = await shownRows(page);
+  await page.click('#list-next');
+  assert.equal(await page.$eval('#list-place', (place) => place.textContent), 'Mages 51 to 100 of 100');
+  shown.push(...await shownRows(page));
+  assert.deepEqual(shown.map(([name]) => name).sort(), rivals.map(({ name }) => name).sort());
+  assert.deepEqual(shown.find(([name]) => name === 'Rival 37').slice(4), rivals[36].entries.slice(1));
+  // The fields and this device's list as they were.
+  assert.deepEqual((await page.evaluate(() => window.magePower.current())).entries, ['42', '2', '1', '1', '1', '1']);
+  assert.equal(await stored(page), store(own));
+  await page.click('#keep-shared');
+  assert.match(await page.$eval('#list-state', (state) => state.textContent), /99 added, 1 updated/);
+  const kept = JSON.parse(await stored(page)).mages;
+  assert.equal(kept.length, 101);
+  assert.deepEqual(kept.find(({ name }) => name === 'Rival 3'), rivals[2]);
+  assert.equal(await page.$eval('#list-caption', (line) => line.textContent), 'Kept mages: 101 mages');
+  assert.equal(await page.evaluate(() => location.hash.startsWith('#list=')), false);
+});
+
+test('list: on a 320 px screen the table fits, a long name wraps, and More shows the counts', async () => {
+  const { page } = suite;
+  const long = 'W'.repeat(60);
+  await reopen(page, store([{ name: long, entries: ['2147483647', '1', '1', '1', '1', '1'] }]));
+  await page.setViewport({ width: 320, height: 568 });
+  try {
+    assert.deepEqual(await page.evaluate(() => [document.documentElement.scrollWidth, innerWidth]), [320, 320]);
+    assert.equal(await page.$eval('#list-table', (table) => table.getBoundingClientRect().right <= innerWidth), true);
+    await page.click('#list-table tbody .more');
+    assert.match(await page.$eval('#list-table tr.details', (row) => row.textContent), /^Forts 1, Allies 1, Barriers 1, Acres 1, Spell level 1/);
+    assert.equal(await page.$eval('#list-table tbody .more', (button) => button.getAttribute('aria-expanded')), 'true');
+    assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 320);
+  } finally {
+    await page.setViewport({ width: 1024, height: 900 });
+  }
+});
