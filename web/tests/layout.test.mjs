@@ -144,11 +144,12 @@ test('keyboard: Tab goes through the fields in order to the console, Enter moves
   const { page } = await openPage(browser.browser, defaultsUrl);
   const focused = () => page.evaluate(() => document.activeElement.id);
   const order = [];
-  for (let i = 0; i < 10; ++i) {
+  for (let i = 0; i < 11; ++i) {
     await page.keyboard.press('Tab');
     order.push(await focused());
   }
-  assert.deepEqual(order, ['name', ...fieldIds, 'copy-results', 'share-link', 'open-console']);
+  // The list is empty: nothing of it to reach.
+  assert.deepEqual(order, ['name', ...fieldIds, 'keep', 'copy-results', 'share-link', 'open-console']);
   // A phone's number keypad, with a minus sign where it has one (not on an iPhone, where
   // the page keeps the full keyboard), and its Enter key saying that it moves on.
   // The attribute, not the property: WebKitGTK has no enterKeyHint property.
@@ -169,7 +170,7 @@ test('keyboard: Tab goes through the fields in order to the console, Enter moves
 });
 
 for (const scheme of schemes) {
-test(`accessibility: axe-core finds no violations, ${scheme}, with results, partly read, out of date, and with the console`, async () => {
+test(`accessibility: axe-core finds no violations, ${scheme}, with results, partly read, out of date, a list of mages, and with the console`, async () => {
   const { page } = await openPage(browsers[scheme].browser);
   const violations = async () => {
     await page.addScriptTag({ path: axeScript });
@@ -177,6 +178,26 @@ test(`accessibility: axe-core finds no violations, ${scheme}, with results, part
     return found.map(({ id, nodes }) => `${id}: ${nodes.map((node) => node.target).join(', ')}`);
   };
   assert.deepEqual(await violations(), []);
+  // A list of mages, one read in part, sorted by name, a row removed with Undo offered,
+  // Clear list asking, and on a phone a row opened to its counts.
+  await page.waitForFunction(() => window.magePowerList !== undefined, { timeout: 10000 });
+  await page.evaluate(() => window.magePowerList.merge([
+    { name: 'Rival 1', entries: ['250000', '3', '2', '4', '1200', '7'] },
+    { name: 'Rival 2', entries: ['200000', '5k', '1', '1', '1', '1'] },
+    { name: '', entries: ['150000', '1', '1', '1', '1', '1'] },
+    { name: 'Gone', entries: ['1', '1', '1', '1', '1', '1'] },
+  ]));
+  await page.click('#list-table th[data-column="name"] button');
+  await page.click('#list-table tbody tr:first-child .row-actions .remove');
+  await page.click('#clear-list');
+  assert.deepEqual(await violations(), []);
+  await page.click('#clear-no');
+  await page.setViewport({ width: 375, height: 667, ...phone });
+  await page.click('#list-table tbody .more');
+  assert.deepEqual(await violations(), []);
+  await page.setViewport({ width: 1024, height: 900 });
+  // The other tests see an empty list, as a player's first visit.
+  await page.evaluate(() => localStorage.removeItem('mage-power-list-v1'));
   await fill(page, ['100000', '5k', '1', '1', '1', '1']);
   assert.deepEqual(await violations(), []);
   await fill(page, ['100000', '', '1', '1', '1', '1']);
