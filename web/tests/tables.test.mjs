@@ -33,8 +33,8 @@ const tables = [
 
 const suite = onePageForTheSuite();
 const onPage = (name, ...given) => suite.page.evaluate(async (called, args) => {
-  const calculator = await window.magePower.calculator;
-  return calculator[called](...args);
+  const tables = await window.magePower.tables();
+  return tables[called](...args);
 }, name, given);
 
 for (const [name, table] of tables) {
