@@ -168,6 +168,11 @@ public:
     }
 
     table_outcome run();
+    void keep_rows(const row_function& each_row, std::size_t longest_cell)
+    {
+        row_ = &each_row;
+        longest_cell_ = longest_cell;
+    }
 
 private:
     // The input: bytes [position_, end_) of `input_` are read and not yet taken; bytes
@@ -214,10 +219,17 @@ private:
     enum class first_row { data, header, bad_header };
     first_row decide_header(const row& first, std::uint64_t line);
     void write_results(const row& done, std::uint64_t line);
+    void hand_over(const row& done, std::uint64_t line) const;
+    static std::optional<power_breakdown> figures_of(const row& done) noexcept;
 
     const read_function& read_;
     const write_function& write_;
     const report_function& report_;
+    // Set for a caller that keeps rows: each row's cells then go to it, cut at
+    // longest_cell_ bytes.
+    const row_function* row_ = nullptr;
+    std::size_t longest_cell_ = 0;
+    std::optional<std::size_t> name_column_; // set by a header with a `name` column
 
     std::vector<char> input_;
     std::size_t position_ = 0;
@@ -247,6 +259,9 @@ private:
 struct cell_source {
     table_pass& table;
     cell_text* keep = nullptr;
+    std::string* whole = nullptr; // the cell's text, for a caller that keeps rows
+    std::size_t whole_limit = 0;
+    bool cut = false;             // `whole` holds only the cell's start
     bool quoted = false;
     bool unclosed = false; // the input ended inside quotes
     int current = -1;
@@ -268,6 +283,13 @@ struct cell_source {
     {
         if (keep != nullptr) {
             keep->add(current);
+        }
+        if (whole != nullptr) {
+            if (whole->size() < whole_limit) {
+                whole->push_back(static_cast<char>(current));
+            } else {
+                cut = true;
+            }
         }
         table.take(raw_length);
         // Line breaks inside quotes still count as lines of the input.
@@ -323,6 +345,10 @@ struct table_pass::row {
     std::array<bool, entry_count> found{};
     bool computable = true;
     bool unclosed = false;
+    // The name's and the entries' cells, kept only for a caller that keeps rows.
+    std::string name;
+    std::array<std::string, entry_count> texts;
+    bool cut = false;
     std::string problems;                     // "forts: "abc" holds no number; …"
     std::vector<std::optional<int>> named;    // what each cell names, for the first row
 
@@ -469,6 +495,11 @@ void table_pass::read_row(row& into, bool first)
     for (;;) {
         const int entry =
             column < entry_of_column_.size() ? entry_of_column_[column] : no_entry;
+        // Where the cell's whole text goes, for a caller that keeps rows.
+        std::string* const whole_text = row_ == nullptr   ? nullptr
+                                   : entry != no_entry ? &into.texts[static_cast<std::size_t>(entry)]
+                                   : column == name_column_ ? &into.name
+                                                             : nullptr;
         // The first row may be a header: each of its cells is read both ways.
         cell_text text;
         text.fold = first;
@@ -494,10 +525,17 @@ void table_pass::read_row(row& into, bool first)
                     text.add(static_cast<unsigned char>(*at));
                 }
             }
+            if (whole_text != nullptr) {
+                const auto length = static_cast<std::size_t>(in_place.at - begin);
+                whole_text->assign(begin, std::min(length, longest_cell_));
+                into.cut = into.cut || length > longest_cell_;
+            }
         } else {
             got = {};
             whole = true;
             cell_source cell{*this, &text};
+            cell.whole = whole_text;
+            cell.whole_limit = longest_cell_;
             if (entry != no_entry) {
                 got = scan_number(cell);
                 for (int c = cell.peek(); c >= 0; c = cell.advance()) {
@@ -509,6 +547,7 @@ void table_pass::read_row(row& into, bool first)
                 }
             }
             into.unclosed = into.unclosed || cell.unclosed;
+            into.cut = into.cut || cell.cut;
         }
         if (entry != no_entry) {
             const auto name = entry_names[static_cast<std::size_t>(entry)];
@@ -562,10 +601,14 @@ table_pass::first_row table_pass::decide_header(const row& first, std::uint64_t 
     }
     std::vector<int> entry_of_column(first.named.size(), no_entry);
     std::array<std::size_t, entry_count> times{};
+    std::optional<std::size_t> name_column;
     for (std::size_t column = 0; column < first.named.size(); ++column) {
         if (first.named[column] && *first.named[column] != no_entry) {
             entry_of_column[column] = *first.named[column];
             ++times[static_cast<std::size_t>(*first.named[column])];
+        } else if (first.named[column] && !name_column) {
+            // Only `name` names a column that is no entry; the first one counts.
+            name_column = column;
         }
     }
     std::string lacking;
@@ -579,6 +622,7 @@ table_pass::first_row table_pass::decide_header(const row& first, std::uint64_t 
     }
     if (lacking.empty() && twice.empty()) {
         entry_of_column_ = std::move(entry_of_column);
+        name_column_ = name_column;
         return first_row::header;
     }
     // One line says all that is wrong with it.
@@ -594,17 +638,25 @@ table_pass::first_row table_pass::decide_header(const row& first, std::uint64_t 
     return first_row::bad_header;
 }
 
+// The row's figures, when all six entries hold a number and no quote is left open.
+std::optional<power_breakdown> table_pass::figures_of(const row& done) noexcept
+{
+    if (!done.computable || done.unclosed) {
+        return std::nullopt;
+    }
+    const auto& v = done.values;
+    return breakdown(v[0], v[1], v[2], v[3], v[4], v[5]);
+}
+
 void table_pass::write_results(const row& done, std::uint64_t line)
 {
     pay_owed();
     const std::string_view separator{&separator_, 1};
     put(separator);
-    if (done.computable && !done.unclosed) {
-        const auto& v = done.values;
-        const auto [basepower, army] = breakdown(v[0], v[1], v[2], v[3], v[4], v[5]);
-        put(basepower);
+    if (const auto figures = figures_of(done)) {
+        put(figures->basepower);
         put(separator);
-        put(army);
+        put(figures->army);
     } else {
         put(separator);
     }
@@ -614,6 +666,22 @@ void table_pass::write_results(const row& done, std::uint64_t line)
     } else if (!done.problems.empty()) {
         report_("line " + std::to_string(line) + ", " + done.problems);
     }
+}
+
+void table_pass::hand_over(const row& done, std::uint64_t line) const
+{
+    table_row kept;
+    kept.line = line;
+    if (name_column_) {
+        kept.name = done.name;
+    }
+    for (std::size_t entry = 0; entry < entry_count; ++entry) {
+        kept.entries[entry] = done.texts[entry];
+    }
+    kept.cut = done.cut;
+    kept.figures = figures_of(done);
+    kept.read_in_part = kept.figures.has_value() && !done.problems.empty();
+    (*row_)(kept);
 }
 
 table_outcome table_pass::run()
@@ -658,6 +726,9 @@ table_outcome table_pass::run()
         }
         any_not_computed = any_not_computed || !read.computable || read.unclosed;
         write_results(read, line);
+        if (row_ != nullptr) {
+            hand_over(read, line);
+        }
     }
     pay_owed();
     if (write_failed_ || !flush()) {
@@ -676,5 +747,17 @@ table_outcome compute_table(const read_function& read, const write_function& wri
                             const report_function& report)
 {
     table_pass pass{read, write, report};
+    return pass.run();
+}
+
+table_outcome read_table_rows(const read_function& read, const row_function& row,
+                              const report_function& report, std::size_t longest_cell)
+{
+    // The table with its results goes nowhere: the rows are what is wanted.
+    const write_function discard = [](const char*, std::size_t size) {
+        return static_cast<std::ptrdiff_t>(size);
+    };
+    table_pass pass{read, discard, report};
+    pass.keep_rows(row, longest_cell);
     return pass.run();
 }

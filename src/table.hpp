@@ -1,8 +1,13 @@
 #pragma once
 
+#include "power.hpp"
 #include "transport.hpp"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 // A table of mages, one row each, in and out: text with comma- or tab-separated cells
@@ -45,3 +50,26 @@ using report_function = std::function<void(std::string_view line)>;
 // and reports each row worth a word through `report`.
 table_outcome compute_table(const read_function& read, const write_function& write,
                             const report_function& report);
+
+// One row of a table as a caller that keeps mages sees it (the page's list): its cells
+// as text, quotes undone, with what the calculator made of them.
+struct table_row {
+    std::uint64_t line = 0; // where the row starts
+    // The `name` column's cell; none when the table has no such column.
+    std::optional<std::string_view> name;
+    // The six entries' cells, in the console's order.
+    std::array<std::string_view, 6> entries;
+    // A name or entry cell was longer than the longest kept, and holds only its start.
+    bool cut = false;
+    // None when an entry holds no number or lacks, or a quote is still open at the end.
+    std::optional<power_breakdown> figures;
+    // An entry was read only in part ("5k").
+    bool read_in_part = false;
+};
+using row_function = std::function<void(const table_row& row)>;
+
+// Reads the table through `read` as compute_table does, reports what it reports, and
+// hands each row that is not the header or blank to `row`. Cells are kept up to
+// `longest_cell` bytes each, so that memory still does not grow with a row's length.
+table_outcome read_table_rows(const read_function& read, const row_function& row,
+                              const report_function& report, std::size_t longest_cell);

@@ -8,10 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdint>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -153,3 +158,101 @@ TEST(table, a_read_that_fails_is_told_after_what_came_before_it)
 }
 
 } // namespace
+
+// The rows as a caller that keeps mages takes them: the cells' text with quotes undone,
+// the name where a header names one, and the figures the table would be written with.
+struct kept_row {
+    std::uint64_t line;
+    std::optional<std::string> name;
+    std::array<std::string, 6> entries;
+    bool cut;
+    std::optional<std::pair<std::int32_t, std::int32_t>> figures;
+    bool read_in_part;
+    bool operator==(const kept_row&) const = default;
+};
+
+void PrintTo(const kept_row& row, std::ostream* out)
+{
+    *out << "{line " << row.line << ", name " << (row.name ? "\"" + *row.name + "\"" : "none") << ",";
+    for (const std::string& entry : row.entries) {
+        *out << " \"" << entry << "\"";
+    }
+    if (row.figures) {
+        *out << ", figures " << row.figures->first << " " << row.figures->second;
+    }
+    *out << (row.cut ? ", cut" : "") << (row.read_in_part ? ", read in part" : "") << "}";
+}
+
+std::vector<kept_row> kept_rows(std::string_view input, std::size_t piece, std::size_t longest_cell,
+                                std::string& errors)
+{
+    std::vector<kept_row> rows;
+    std::size_t taken = 0;
+    read_table_rows(
+        reading(input, taken, piece),
+        [&](const table_row& row) {
+            kept_row kept{row.line, std::nullopt, {}, row.cut, std::nullopt, row.read_in_part};
+            if (row.name) {
+                kept.name = std::string{*row.name};
+            }
+            for (std::size_t entry = 0; entry < 6; ++entry) {
+                kept.entries[entry] = std::string{row.entries[entry]};
+            }
+            if (row.figures) {
+                kept.figures = std::pair{row.figures->basepower, row.figures->army};
+            }
+            rows.push_back(std::move(kept));
+        },
+        [&](std::string_view line) { errors.append(line).append("\n"); }, longest_cell);
+    return rows;
+}
+
+TEST(table_rows, hold_the_cells_as_text_with_the_figures_the_table_gets)
+{
+    struct row_case {
+        std::string_view name;
+        std::string input;
+        std::size_t longest_cell;
+        std::vector<kept_row> rows;
+    };
+    const std::vector<row_case> cases{
+        {"a header in another order, quotes undone and a blank line skipped",
+         "note,Spell Level,acres,barriers,allies,forts,net power,Name\r\n"
+         "x,1,1,1,1,1,100000,\"Ann \"\"the\"\", grey\nmage\"\r\n\r\n,\"5\",1,1,1,1,\" 9\",Bo\r\n",
+         100,
+         {{2, "Ann \"the\", grey\nmage", {"100000", "1", "1", "1", "1", "1"}, false, std::pair{35320, 64680}, false},
+          {5, "Bo", {" 9", "1", "1", "1", "1", "5"}, false, std::pair{39320, -39311}, false}}},
+        {"no header: no name, and the first six cells, tab-separated",
+         "7\t0\t0\t0\t0\t0\tpassed through\n1k\tx\t0\t0\t0\n",
+         100,
+         {{1, std::nullopt, {"7", "0", "0", "0", "0", "0"}, false, std::pair{0, 7}, false},
+          {2, std::nullopt, {"1k", "x", "0", "0", "0", ""}, false, std::nullopt, false}}},
+        {"read in part",
+         "name,net power,forts,allies,barriers,acres,spell level\nCy,5k,0,0,0,0,0\n",
+         100,
+         {{2, "Cy", {"5k", "0", "0", "0", "0", "0"}, false, std::pair{0, 5}, true}}},
+        // The figures come from the whole cell, however little of it is kept.
+        {"cells longer than kept",
+         "name,net power,forts,allies,barriers,acres,spell level\nDorothea,\"123456\",0,0,0,0,0\nEd,1,0,0,0,0,0\n",
+         4,
+         {{2, "Doro", {"1234", "0", "0", "0", "0", "0"}, true, std::pair{0, 123456}, false},
+          {3, "Ed", {"1", "0", "0", "0", "0", "0"}, false, std::pair{0, 1}, false}}},
+    };
+    for (const row_case& expected : cases) {
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {
+            std::string errors;
+            EXPECT_EQ(kept_rows(expected.input, piece, expected.longest_cell, errors), expected.rows)
+                << expected.name << ", reads of " << piece;
+        }
+    }
+}
+
+// The same reports as the table written whole, for every table the program is held to.
+TEST(table_rows, are_reported_as_the_table_is)
+{
+    for (const table_case& expected : tables::cases()) {
+        std::string errors;
+        kept_rows(expected.input, 7, 1 << 10, errors);
+        EXPECT_EQ(errors, expected.errors) << expected.name;
+    }
+}

@@ -176,32 +176,92 @@
     return new URL(remember(), location.href).href;
   }
 
+  // The core asks for a text a piece at a time, so that a paste or a file of any size
+  // never lies whole in its memory. A piece holds at most a third as many characters
+  // (UTF-16 code units) as it has bytes, since UTF-8 takes three bytes at most for each,
+  // and never ends inside a character written as two code units.
+  const encoder = new TextEncoder();
+  function piecesOf(core, text) {
+    let offset = 0;
+    return (address, capacity) => {
+      let end = Math.min(text.length, offset + Math.floor(capacity / 3));
+      if (end < text.length && /[\ud800-\udbff]/.test(text[end - 1])) end -= 1;
+      const { read, written } = encoder.encodeInto(text.slice(offset, end),
+        core.HEAPU8.subarray(address, address + capacity));
+      offset += read;
+      return written;
+    };
+  }
+
+  // The table reader and writer's functions over their core (table-core.js).
+  function bindTables(core) {
+    // A byte order mark is text like any other here: the core has dealt with the input's.
+    const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
+    const decode = (address, size) => decoder.decode(core.HEAPU8.subarray(address, address + size));
+    const outcomes = ['computed', 'not_computed', 'bad_header'];
+    // Runs one of the core's table functions over `text`, its reports into `reports`.
+    function overTable(text, reports, run) {
+      core.nextTablePiece = piecesOf(core, text);
+      core.takeTableReport = (line, size) => reports.push(decode(line, size));
+      const outcome = outcomes[run()];
+      core.nextTablePiece = null;
+      return outcome;
+    }
+    return {
+      // The table with its two result columns, as `mage-power --csv` writes it.
+      computeTable(text) {
+        const output = [];
+        const reports = [];
+        const streaming = new TextDecoder('utf-8', { ignoreBOM: true });
+        core.takeTableOutput = (address, size) =>
+          output.push(streaming.decode(core.HEAPU8.subarray(address, address + size), { stream: true }));
+        const outcome = overTable(text, reports, () => core._mage_power_compute_table());
+        output.push(streaming.decode());
+        return { output: output.join(''), reports, outcome };
+      },
+      // Each row of the table: its line, its name (null without a name column), the six
+      // entries' texts, its figures [base, army] or null, whether an entry was read in
+      // part, whether a cell was too long to keep whole, and the row's own reports.
+      tableRows(text) {
+        const rows = [];
+        const reports = [];
+        // A row's reports come just before the row itself.
+        let reported = 0;
+        core.takeTableRow = (line, name, nameSize, texts, sizes, cut, computed, base, army, partly) => {
+          const entries = fieldIds.map((id, index) =>
+            decode(core.HEAPU32[(texts >> 2) + index], core.HEAPU32[(sizes >> 2) + index]));
+          rows.push({
+            line,
+            name: nameSize < 0 ? null : decode(name, nameSize),
+            entries,
+            figures: computed ? [base, army] : null,
+            partly: Boolean(partly),
+            cut: Boolean(cut),
+            reports: reports.slice(reported),
+          });
+          reported = reports.length;
+        };
+        const outcome = overTable(text, reports, () => core._mage_power_table_rows());
+        return { rows, reports, outcome };
+      },
+      tableOf,
+    };
+  }
+
   // The core's functions over its memory: text in, 32-bit integers out.
   function bindCalculator(core) {
-    const encoder = new TextEncoder();
     const value = core._malloc(4);
     const taken = core._malloc(4);
     const entries = core._malloc(4 * 6);
     const results = core._malloc(4 * 7);
-    let text = '';
-    let offset = 0;
-    // The core asks for the field's text a piece at a time, so that a paste of any size
-    // never lies whole in its memory. A piece holds at most a third as many characters
-    // (UTF-16 code units) as it has bytes: UTF-8 takes three bytes at most for each.
-    core.nextFieldPiece = (address, capacity) => {
-      const next = text.slice(offset, offset + Math.floor(capacity / 3));
-      const { read, written } = encoder.encodeInto(next, core.HEAPU8.subarray(address, address + capacity));
-      offset += read;
-      return written;
-    };
+    // A byte order mark is text like any other here: the core has dealt with the input's.
     return {
       // The number the field holds, as the console would read it, the text that the
       // number took and the text after it; or null without a number.
       read(field) {
-        text = field;
-        offset = 0;
+        core.nextFieldPiece = piecesOf(core, field);
         const found = core._mage_power_read_field(value, taken);
-        text = '';
+        core.nextFieldPiece = null;
         if (!found) return null;
         // Everything the reader takes is ASCII: its bytes are as many as its characters.
         const length = core.HEAPU32[taken >> 2];
@@ -214,6 +274,18 @@
         return Array.from(core.HEAP32.subarray(results >> 2, (results >> 2) + 7));
       },
     };
+  }
+
+  // Mages as a table for the core to read: a header naming the columns, then a row each
+  // (name, then the six entries), every line ending in LF. A cell is quoted where it
+  // holds the separator, a quote or a line end, as RFC 4180 asks.
+  const tableHeader = ['name', 'net power', 'forts', 'allies', 'barriers', 'acres', 'spell level'];
+  function tableOf(mages, separator) {
+    const needsQuotes = separator === '\t' ? /[\t"\r\n]/ : /[,\t"\r\n]/;
+    const cell = (text) => (needsQuotes.test(text) ? `"${text.replaceAll('"', '""')}"` : text);
+    const lines = [tableHeader, ...mages.map(({ name, entries }) => [name, ...entries])]
+      .map((cells) => `${cells.map(cell).join(separator)}\n`);
+    return lines.join('');
   }
 
   function showFigures(calculator, six) {
@@ -492,13 +564,33 @@
     changeListeners.forEach((listener) => listener());
   });
 
+  // The table reader and writer load when a table first comes in or goes out: the form
+  // itself never needs them. A load that failed is tried again when next asked for.
+  let tablesLoading = null;
+  function tables() {
+    tablesLoading ??= new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = 'table-core.js';
+      script.onload = resolve;
+      script.onerror = () => {
+        script.remove();
+        reject(new Error('table-core.js did not load'));
+      };
+      document.head.append(script);
+    }).then(() => createTableCore()).then(bindTables);
+    tablesLoading.catch(() => { tablesLoading = null; });
+    return tablesLoading;
+  }
+
   // What the page's other scripts use of the form: the core, bound as above, once it has
-  // started; the mage in the fields; a way to open one there; word of each change.
+  // started; the tables' core, as `tables` above; the mage in the fields; a way to open
+  // one there; word of each change.
   const changeListeners = [];
   let calculatorStarted;
   const started = new Promise((resolve) => { calculatorStarted = resolve; });
   window.magePower = {
     calculator: started,
+    tables,
     current: () => ({ name: nameField.value, entries: fields.map((field) => field.value) }),
     open(mage) {
       fill(mage);

@@ -1,0 +1,112 @@
+// The list's tables on the page: the program's own table reader and writer, through
+// which every table comes in (a file, a paste, a shared link) and goes out (a download,
+// the clipboard), called from form.js.
+
+#include "table.hpp"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace {
+
+// The table's text comes in pieces of this many bytes, as a field's does.
+constexpr std::size_t piece_size = 4096;
+
+// A cell of a kept row is kept up to this many bytes: the page keeps no entry or name
+// longer than 2000 characters (UTF-16 code units), which take at most 6000 bytes.
+constexpr std::size_t longest_kept_cell = 6000;
+
+// The page's side, set by form.js before each call: the next piece of the text as UTF-8
+// (0 bytes at its end), then what the table gives back.
+EM_JS(std::size_t, next_table_piece, (char* into, std::size_t capacity), {
+    return Module.nextTablePiece(into, capacity);
+});
+EM_JS(void, take_table_output, (const char* bytes, std::size_t size), {
+    Module.takeTableOutput(bytes, size);
+});
+EM_JS(void, take_table_report, (const char* line, std::size_t size), {
+    Module.takeTableReport(line, size);
+});
+// One row: its line, its name (name_size -1 without a name column), the six entries'
+// texts and sizes, and its figures when `computed`.
+EM_JS(void, take_table_row,
+      (double line, const char* name, int name_size, const char* const* entries,
+       const std::size_t* entry_sizes, bool cut, bool computed, std::int32_t basepower,
+       std::int32_t army, bool read_in_part),
+      {
+          Module.takeTableRow(line, name, name_size, entries, entry_sizes, cut, computed,
+                              basepower, army, read_in_part);
+      });
+
+// The text, read as a descriptor is: the table asks for any number of bytes, and gets
+// them out of whole pieces, so that the page never has to split a character.
+struct page_text {
+    std::array<char, piece_size> piece{};
+    std::size_t at = 0;
+    std::size_t end = 0;
+
+    std::ptrdiff_t read(char* into, std::size_t size)
+    {
+        if (at == end) {
+            at = 0;
+            end = std::min(next_table_piece(piece.data(), piece.size()), piece.size());
+        }
+        const std::size_t count = std::min(size, end - at);
+        std::copy_n(piece.data() + at, count, into);
+        at += count;
+        return static_cast<std::ptrdiff_t>(count);
+    }
+};
+
+void report(std::string_view line)
+{
+    take_table_report(line.data(), line.size());
+}
+
+} // namespace
+
+extern "C" {
+
+// The table with the two result columns, as `mage-power --csv` writes it, handed out
+// through take_table_output; its reports through take_table_report. Returns the
+// outcome: 0 computed, 1 a row not computed, 2 a bad header.
+EMSCRIPTEN_KEEPALIVE int mage_power_compute_table()
+{
+    page_text text;
+    return static_cast<int>(compute_table(
+        [&text](char* into, std::size_t size) { return text.read(into, size); },
+        [](const char* bytes, std::size_t size) {
+            take_table_output(bytes, size);
+            return static_cast<std::ptrdiff_t>(size);
+        },
+        report));
+}
+
+// Every row of the table through take_table_row, and the reports: the outcome as above.
+EMSCRIPTEN_KEEPALIVE int mage_power_table_rows()
+{
+    page_text text;
+    return static_cast<int>(read_table_rows(
+        [&text](char* into, std::size_t size) { return text.read(into, size); },
+        [](const table_row& row) {
+            std::array<const char*, 6> entries{};
+            std::array<std::size_t, 6> sizes{};
+            for (std::size_t entry = 0; entry < entries.size(); ++entry) {
+                entries[entry] = row.entries[entry].data();
+                sizes[entry] = row.entries[entry].size();
+            }
+            const auto name_size = row.name ? static_cast<int>(row.name->size()) : -1;
+            take_table_row(static_cast<double>(row.line), row.name ? row.name->data() : nullptr,
+                           name_size, entries.data(), sizes.data(), row.cut,
+                           row.figures.has_value(), row.figures ? row.figures->basepower : 0,
+                           row.figures ? row.figures->army : 0, row.read_in_part);
+        },
+        report, longest_kept_cell));
+}
+
+} // extern "C"
