@@ -378,15 +378,15 @@
 
   // The list as a table, percent-encoded for the address's fragment: encodeURIComponent,
   // with the characters that a fragment holds as they are put back, to keep links short.
-  function fragmentOf(list) {
-    const text = calculator.tableOf(list.map(plain), ',');
+  function fragmentOf(tables, list) {
+    const text = tables.tableOf(list.map(plain), ',');
     return sharedPrefix + encodeURIComponent(text).replace(/%(2C|3A|40|2F|3F|3B|3D|24|26|2B)/g,
       (escape) => decodeURIComponent(escape));
   }
 
   async function shareList() {
-    const url = new URL(fragmentOf(sorted(mages)), location.href).href;
     try {
+      const url = new URL(fragmentOf(await window.magePower.tables(), sorted(mages)), location.href).href;
       if (navigator.share) {
         await navigator.share({ title: 'mage-power: kept mages', url });
         say('');
@@ -396,26 +396,28 @@
       say(`Link to the list copied (${mages.length} mage${mages.length === 1 ? '' : 's'}).`);
     } catch (error) {
       if (error?.name === 'AbortError') return;
-      say('This browser did not let the page copy the link.');
+      say(error?.message === 'table-core.js did not load' ? 'The page could not make the link: try again.'
+        : 'This browser did not let the page copy the link.');
     }
   }
 
   // A shared list: shown instead of this device's until the player keeps or dismisses it.
-  function openShared(text) {
+  async function openShared(text) {
     let table;
+    let read;
+    let reports;
     try {
       table = decodeURIComponent(text);
+      let outcome;
+      ({ rows: read, reports, outcome } = (await window.magePower.tables()).tableRows(table));
+      if (outcome === 'bad_header') throw new Error('bad header');
     } catch {
-      say('The shared list in this link could not be read.');
-      return;
-    }
-    const { rows: read, reports, outcome } = calculator.tableRows(table);
-    if (outcome === 'bad_header') {
       say('The shared list in this link could not be read.');
       return;
     }
     const list = [];
     for (const row of read) {
+      if (row.cut || row.figures === null) continue;
       const { mage } = reckon({ name: (row.name ?? '').trim(), entries: row.entries });
       if (mage === undefined) continue;
       list.push(mage);
@@ -507,8 +509,14 @@
     say('The stored list is cleared.');
   });
   shareButton.addEventListener('click', shareList);
+  // The table writer loads ahead of the press, so that the link is copied while the
+  // browser still counts the press as the player's.
+  for (const ahead of ['pointerenter', 'focus']) {
+    shareButton.addEventListener(ahead, () => window.magePower.tables().catch(() => {}), { once: true });
+  }
 
   keepShared.addEventListener('click', () => {
+    if (shared === null) return;
     const { result, added, updated } = merged(mages, shared.originals);
     closeShared();
     change(result);
