@@ -204,32 +204,41 @@ for (const [kind, text] of corrupt) {
   });
 }
 
+// Two tabs opened afresh side by side. (In WebKit a tab that had gone from page to page
+// before, as the suite's own does, was once seen to get no storage events from the
+// other: two fresh ones are what a player has.)
 test('list: two tabs of one browser stay in step', async () => {
-  const { page } = suite;
-  await reopen(page, null);
-  const { page: other } = await openPage(suite.browser, defaults);
+  await reopen(suite.page, null);
+  const tabs = [];
   try {
-    await listShown(other);
-    // The other tab is in front: this one is pressed from within, as a click from outside
-    // waits for the page to be in sight.
-    await page.evaluate(() => {
+    for (let count = 0; count < 2; ++count) {
+      const { page } = await openPage(suite.browser, defaults);
+      await listShown(page);
+      tabs.push(page);
+    }
+    const [one, other] = tabs;
+    // Each tab's buttons are pressed from within: a click from outside waits for its page
+    // to be in front (Chromium), or lands on the window in front (WebKit's windows lie
+    // one over the other).
+    await one.evaluate(() => {
       window.magePower.open({ name: 'Seen in both', entries: ['1', '1', '1', '1', '1', '1'] });
       return window.magePower.calculator.then(() => document.getElementById('keep').click());
     });
-    await other.waitForFunction(() => document.querySelector('#list-table tbody th button')?.textContent === 'Seen in both',
-      { timeout: 10000 });
-    await other.click('#list-table tbody .row-actions .remove');
-    // A tab behind another draws no frames, which waitForFunction waits for: its timers poll.
-    assert.equal(await page.evaluate(() => new Promise((done) => {
+    // A tab behind another draws no frames, which waitForFunction waits for in Chromium:
+    // each tab is asked again and again from here, until a deadline.
+    const until = async (page, condition) => {
       const deadline = Date.now() + 10000;
-      const poll = () => {
-        if (document.getElementById('list-table').hidden || Date.now() > deadline) done(document.getElementById('list-table').hidden);
-        else setTimeout(poll, 50);
-      };
-      poll();
-    })), true);
+      while (!await page.evaluate(condition) && Date.now() < deadline) {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+      return page.evaluate(condition);
+    };
+    assert.equal(await until(other, () => document.querySelector('#list-table tbody th button')?.textContent === 'Seen in both'),
+      true);
+    await other.evaluate(() => document.querySelector('#list-table tbody .row-actions .remove').click());
+    assert.equal(await until(one, () => document.getElementById('list-table').hidden), true);
   } finally {
-    await other.close();
+    for (const page of tabs) await page.close();
   }
 });
 
@@ -304,12 +313,15 @@ test('list: on a 320 px screen the table fits, a long name wraps, and More shows
   await reopen(page, store([{ name: long, entries: ['2147483647', '1', '1', '1', '1', '1'] }]));
   await page.setViewport({ width: 320, height: 568 });
   try {
-    assert.deepEqual(await page.evaluate(() => [document.documentElement.scrollWidth, innerWidth]), [320, 320]);
-    assert.equal(await page.$eval('#list-table', (table) => table.getBoundingClientRect().right <= innerWidth), true);
+    // The page's width without a scroll bar, which Firefox gives the page beside it.
+    const sideways = () => page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+    assert.equal(await sideways(), 0);
+    assert.equal(await page.$eval('#list-table', (table) =>
+      table.getBoundingClientRect().right <= document.documentElement.clientWidth), true);
     await page.click('#list-table tbody .more');
     assert.match(await page.$eval('#list-table tr.details', (row) => row.textContent), /^Forts 1, Allies 1, Barriers 1, Acres 1, Spell level 1/);
     assert.equal(await page.$eval('#list-table tbody .more', (button) => button.getAttribute('aria-expanded')), 'true');
-    assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 320);
+    assert.equal(await sideways(), 0);
   } finally {
     await page.setViewport({ width: 1024, height: 900 });
   }
