@@ -256,9 +256,11 @@ test('list: where storage is refused, the list works for the visit and says it i
   }
 });
 
-// A hundred rivals of realistic size, and one of this device's that the link updates.
+// A hundred rivals of realistic size, a few with names that CSV quotes or that the
+// address encodes, and one of this device's that the link updates.
+const oddNames = { 4: 'Rival 5, "the Bold"', 5: 'Zoë #6 100% & co?', 6: '<i>Rival</i> 7 🐉' };
 const rivals = Array.from({ length: 100 }, (_, index) => ({
-  name: `Rival ${index + 1}`,
+  name: oddNames[index] ?? `Rival ${index + 1}`,
   entries: [String(1500000 + 7919 * index), String(20 + index), String(index % 9), String(3 + index % 5),
     String(2500 + 37 * index), String(10 + index % 20)],
 }));
@@ -302,7 +304,8 @@ test('list: a link shares a list of 100 mages in at most 8000 characters, shown 
   assert.match(await page.$eval('#list-state', (state) => state.textContent), /99 added, 1 updated/);
   const kept = JSON.parse(await stored(page)).mages;
   assert.equal(kept.length, 101);
-  assert.deepEqual(kept.find(({ name }) => name === 'Rival 3'), rivals[2]);
+  // Every name and entry as it was shared, Rival 3 updated.
+  assert.deepEqual(rivals.map(({ name }) => kept.find((mage) => mage.name === name)), rivals);
   assert.equal(await page.$eval('#list-caption', (line) => line.textContent), 'Kept mages: 101 mages');
   assert.equal(await page.evaluate(() => location.hash.startsWith('#list=')), false);
 });
