@@ -3,8 +3,9 @@
 // them, it shows the entries last typed on this device. A link opened over the player's
 // own entries leaves them on this device and offers them back until the player types.
 // The address and this device follow the fields a few times a second, and at once
-// before a link is given and when the page is left or hidden; an entry too long to keep is said and left out. The Copy
-// and Share buttons give the results as the console prints them, and the link.
+// before a link is given and when the page is left or hidden; an entry too long to keep
+// is said and left out. The Copy and Share buttons give the results as the console
+// prints them, and the link.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { engine, launchBrowser, nativeOutput, onePageForTheSuite, openPage, pageUrl } from './browser.mjs';
