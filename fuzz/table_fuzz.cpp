@@ -1,7 +1,8 @@
 // Reads arbitrary bytes as a table, handed over whole and in pieces whose sizes the input
 // chooses, and holds the runs to each other and to the input: the same output and the
 // same reports however the input is cut, and every byte of every row in the output, in
-// order, only the line ends chosen again.
+// order, only the line ends chosen again. The rows as a caller that keeps them gets
+// them come with the same reports, each cell within the length asked for.
 
 #include "table.hpp"
 
@@ -46,6 +47,35 @@ table_run run_table(std::string_view input, std::size_t piece)
     return run;
 }
 
+// The table's rows through read_table_rows, each cell kept up to `longest_cell` bytes:
+// their reports and the outcome, as run_table gives them.
+table_run run_rows(std::string_view input, std::size_t piece, std::size_t longest_cell)
+{
+    table_run run;
+    std::size_t taken = 0;
+    run.outcome = read_table_rows(
+        [&](char* into, std::size_t size) {
+            const std::size_t count = std::min({size, piece, input.size() - taken});
+            std::memcpy(into, input.data() + taken, count);
+            taken += count;
+            return static_cast<std::ptrdiff_t>(count);
+        },
+        [&](const table_row& row) {
+            const auto within = [&](std::string_view cell) { return cell.size() <= longest_cell; };
+            const bool cut_where_full =
+                !row.cut || (row.name && row.name->size() == longest_cell) ||
+                std::any_of(row.entries.begin(), row.entries.end(),
+                            [&](std::string_view cell) { return cell.size() == longest_cell; });
+            if (!std::all_of(row.entries.begin(), row.entries.end(), within) ||
+                (row.name && !within(*row.name)) || !cut_where_full ||
+                (row.read_in_part && !row.figures)) {
+                std::abort();
+            }
+        },
+        [&](std::string_view line) { run.reports.append(line).append("\n"); }, longest_cell);
+    return run;
+}
+
 // Without the carriage returns of CR LF line ends, which the output may drop or add.
 std::string without_crlf(std::string_view text)
 {
@@ -83,6 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const table_run whole = run_table(input, input.size() + 1);
     const table_run cut = run_table(input, piece);
     if (cut.output != whole.output || cut.reports != whole.reports || cut.outcome != whole.outcome) {
+        std::abort();
+    }
+    const table_run rows = run_rows(input, piece, std::size_t{1} + data[0] / 16U);
+    if (rows.reports != whole.reports || rows.outcome != whole.outcome) {
         std::abort();
     }
     if (whole.outcome == table_outcome::bad_header) {

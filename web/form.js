@@ -95,9 +95,10 @@
     return { name: values.get('name') ?? '', entries: fieldIds.map((id) => values.get(id) ?? '') };
   }
 
-  // Every entry goes in as typed text, never as markup.
+  // Every entry goes in as typed text, never as markup. A name from a link is cut to
+  // what the field takes from the keyboard.
   function fill({ name, entries }) {
-    nameField.value = name;
+    nameField.value = nameField.maxLength < 0 ? name : name.slice(0, nameField.maxLength);
     entries.forEach((text, index) => { fields[index].value = text; });
   }
 
@@ -140,6 +141,32 @@
     return `#${new URLSearchParams([...named, ...fieldIds.map((id, index) => [id, entries[index]])])}`;
   }
 
+  // A link opened over the player's own entries shows its entries in the fields and the
+  // address, but leaves this device's as they were, and offers them back in one press,
+  // until the player types or takes the offer. `offered` is the player's own mage then,
+  // else null.
+  const offer = document.getElementById('entries-offer');
+  let offered = null;
+  // Two mages alike as this device would keep them.
+  function sameKept(one, other) {
+    const kept = (text) => (text.length <= longestKept ? text : '');
+    return one.name === other.name && one.entries.every((text, index) => kept(text) === kept(other.entries[index]));
+  }
+  function offerBack(mage) {
+    offered = mage;
+    offer.hidden = false;
+    offer.classList.remove('spent');
+  }
+  // The fields are the player's own from now on: this device keeps them at the next
+  // remember(), even if they are as the address already has them. The offer keeps its
+  // place, so that the fields do not move under the key or the pointer.
+  function ownEntries() {
+    if (offered === null) return;
+    offered = null;
+    remembered = null;
+    offer.classList.add('spent');
+  }
+
   let rememberLater = null;
   let notKeptSince = null;
   let remembered = null;
@@ -151,7 +178,7 @@
     const mage = { name: nameField.value, entries: keptEntries() };
     const fragment = fragmentOf(mage);
     if (fragment === remembered && fragment === location.hash) return fragment;
-    store(mage);
+    if (offered === null) store(mage);
     try {
       history.replaceState(null, '', fragment);
       remembered = fragment;
@@ -452,6 +479,7 @@
       use.textContent = `Use ${digits}`;
       use.addEventListener('click', () => {
         field.value = digits;
+        ownEntries();
         update(calculator);
         field.focus();
       });
@@ -479,8 +507,18 @@
     status.textContent = 'The results are out of date until all six fields hold a number.';
   }
 
-  // What the player last asked for: the address's entries, else this device's.
-  fill(linked() ?? stored() ?? { name: nameField.value, entries: fields.map((field) => field.value) });
+  const current = () => ({ name: nameField.value, entries: fields.map((field) => field.value) });
+  // What the player last asked for: the address's entries, else this device's. Those of
+  // this device stay there, and are offered back, where a link brought others.
+  const fromLink = linked();
+  const fromDevice = stored();
+  fill(fromLink ?? fromDevice ?? current());
+  if (fromLink !== null && fromDevice !== null && !sameKept(fromDevice, current())) offerBack(fromDevice);
+  // Typing makes the fields the player's own; before the core has started too.
+  [nameField, ...fields].forEach((field) => field.addEventListener('input', ownEntries));
+  document.getElementById('back-to-entries').addEventListener('click', () => {
+    if (offered !== null) window.magePower.open(offered);
+  });
 
   document.getElementById('calculator').addEventListener('submit', (event) => {
     event.preventDefault();
@@ -591,9 +629,11 @@
   window.magePower = {
     calculator: started,
     tables,
-    current: () => ({ name: nameField.value, entries: fields.map((field) => field.value) }),
+    current,
+    // A mage the player chose: the fields' entries are then the player's own.
     open(mage) {
       fill(mage);
+      ownEntries();
       started.then((calculator) => {
         update(calculator);
         remember();
@@ -607,10 +647,18 @@
       const calculator = bindCalculator(core);
       calculatorStarted(calculator);
       fields.forEach((field) => field.addEventListener('input', () => update(calculator)));
-      // An address typed or pasted over this page's own.
+      // An address typed or pasted over this page's own. The entries in the fields before
+      // it are offered back, unless a link brought them and the player's own are still
+      // on offer; this device keeps the player's last keys first.
       window.addEventListener('hashchange', () => {
-        const entries = linked();
-        if (entries !== null) fill(entries);
+        const mage = linked();
+        if (mage !== null) {
+          if (offered === null) store({ name: nameField.value, entries: keptEntries() });
+          const own = offered ?? current();
+          fill(mage);
+          if (sameKept(own, current())) ownEntries();
+          else offerBack(own);
+        }
         update(calculator);
         remember();
       });

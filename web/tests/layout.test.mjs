@@ -24,6 +24,13 @@ const sizes = [
 const schemes = ['light', 'dark'];
 // The page with the entries it starts with, not those last typed in this browser.
 const defaultsUrl = `${pageUrl}#gamepower=100000&forts=1&ally=1&barrier=1&acres=1&spell=1`;
+// A link opened over the page's entries: they are offered back, above the fields.
+async function openLinkOver(page, fragment = '#gamepower=100000&forts=1&ally=1&barrier=1&acres=1&spell=2') {
+  await page.evaluate((link) => { window.location.hash = link; }, fragment);
+  await page.waitForFunction((link) => !document.getElementById('entries-offer').hidden &&
+    [...new URLSearchParams(link.slice(1))].every(([id, value]) => document.getElementById(id).value === value),
+  { timeout: 10000 }, fragment);
+}
 // The longest figures there are, and a field that holds no number.
 const widest = Array(6).fill('-2147483648');
 
@@ -140,16 +147,17 @@ for (const scheme of schemes) {
   });
 }
 
-test('keyboard: Tab goes through the fields in order to the console, Enter moves on and opens it', async () => {
+test('keyboard: Tab goes through the offer of the last entries and the fields in order to the console, Enter moves on and opens it', async () => {
   const { page } = await openPage(browser.browser, defaultsUrl);
+  await openLinkOver(page);
   const focused = () => page.evaluate(() => document.activeElement.id);
   const order = [];
-  for (let i = 0; i < 11; ++i) {
+  for (let i = 0; i < 12; ++i) {
     await page.keyboard.press('Tab');
     order.push(await focused());
   }
   // The list is empty: nothing of it to reach.
-  assert.deepEqual(order, ['name', ...fieldIds, 'keep', 'copy-results', 'share-link', 'open-console']);
+  assert.deepEqual(order, ['back-to-entries', 'name', ...fieldIds, 'keep', 'copy-results', 'share-link', 'open-console']);
   // A phone's number keypad, with a minus sign where it has one (not on an iPhone, where
   // the page keeps the full keyboard), and its Enter key saying that it moves on.
   // The attribute, not the property: WebKitGTK has no enterKeyHint property.
@@ -439,6 +447,8 @@ for (const [width, height, fontSize] of narrowScreens) for (const scheme of sche
         const { page, errors } = await openPage((large ?? browsers[scheme]).browser, defaultsUrl,
           { width, height, ...phone });
         assert.equal(await page.evaluate(() => parseFloat(getComputedStyle(document.documentElement).fontSize)), fontSize);
+        // The offer of the last entries in place, as it stays over the next link.
+        await openLinkOver(page);
         const before = await page.evaluate(places);
         await page.evaluate((url) => { window.location.href = url; }, wrapEdgeUrl);
         await page.waitForFunction(() => document.getElementById('army-power').textContent === '-28968');
@@ -464,7 +474,11 @@ for (const fontSize of [16, 32]) {
     { skip: largeTextSkip(fontSize) }, async () => {
       const large = fontSize === 16 ? null : await launchBrowser({ fontSize });
       try {
-        const { page } = await openPage((large ?? browser).browser, wrapEdgeUrl, { width: 320, height: 400, ...phone });
+        const { page } = await openPage((large ?? browser).browser, defaultsUrl, { width: 320, height: 400, ...phone });
+        // With the offer of the last entries above the fields, its button the first stop.
+        await openLinkOver(page, new URL(wrapEdgeUrl).hash);
+        await page.keyboard.press('Tab');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'back-to-entries');
         await page.keyboard.press('Tab');
         assert.equal(await page.evaluate(() => document.activeElement.id), 'name');
         for (const id of fieldIds) {

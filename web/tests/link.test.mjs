@@ -1,9 +1,11 @@
 // The address reproduces the calculation: opening the page with the six entries in its
 // fragment fills the fields with them, as typed text, whatever they are; opened without
-// them, it shows the entries last typed on this device. The address and this device
-// follow the fields a few times a second, and at once before a link is given and when
-// the page is left or hidden; an entry too long to keep is said and left out. The Copy
-// and Share buttons give the results as the console prints them, and the link.
+// them, it shows the entries last typed on this device. A link opened over the player's
+// own entries leaves them on this device and offers them back until the player types.
+// The address and this device follow the fields a few times a second, and at once
+// before a link is given and when the page is left or hidden; an entry too long to keep
+// is said and left out. The Copy and Share buttons give the results as the console
+// prints them, and the link.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { engine, launchBrowser, nativeOutput, onePageForTheSuite, openPage, pageUrl } from './browser.mjs';
@@ -310,8 +312,162 @@ test('link: where storage is refused from the start, the page opens, follows its
       await opened.waitForSelector('#figures:not([hidden])');
       assert.deepEqual(await opened.$$eval('#calculator input:not(#name)', (inputs) => inputs.map((input) => input.value)),
         ['5', '4', '', '', '', '']);
+      // Nothing on this device to offer back; another link then offers those in the fields.
+      const shown = () => opened.$eval('#entries-offer', (offer) => offer.checkVisibility({ visibilityProperty: true }));
+      assert.equal(await shown(), false);
+      await opened.evaluate(() => { location.hash = '#gamepower=6'; });
+      await opened.waitForFunction(() => document.getElementById('forts').value === '', { timeout: 10000 });
+      assert.equal(await shown(), true);
+      await opened.click('#back-to-entries');
+      await opened.waitForFunction(() => document.getElementById('forts').value === '4', { timeout: 10000 });
+      assert.deepEqual(await opened.$$eval('#calculator input:not(#name)', (inputs) => inputs.map((input) => input.value)),
+        ['5', '4', '', '', '', '']);
+      assert.equal(await shown(), false);
       assert.deepEqual(errors, []);
     } finally {
       await refusing.close();
     }
   });
+
+// A link opened over the player's own entries: the fields and the address show the
+// link's, this device keeps the player's and offers them back, until the player types.
+const own = { name: 'Mine', entries: stored };
+const friendLink = '#name=Friend&gamepower=250000&forts=2&ally=3&barrier=4&acres=5&spell=6';
+const friend = { name: 'Friend', entries: ['250000', '2', '3', '4', '5', '6'] };
+const ownFragment = `#name=Mine&${fieldIds.map((id, index) => `${id}=${stored[index]}`).join('&')}`;
+
+function keepOnDevice(mage) {
+  if (mage === null) {
+    localStorage.removeItem('mage-power-entries');
+    localStorage.removeItem('mage-power-name');
+    return;
+  }
+  localStorage.setItem('mage-power-entries', JSON.stringify(mage.entries));
+  localStorage.setItem('mage-power-name', mage.name);
+}
+const onDevice = () => suite.page.evaluate(() => ({
+  name: localStorage.getItem('mage-power-name') ?? '', entries: JSON.parse(localStorage.getItem('mage-power-entries')),
+}));
+const inFields = () => suite.page.evaluate(() => window.magePower.current());
+// The offer as the player sees it: shown, or kept in its place but gone.
+const offerShown = () => suite.page.$eval('#entries-offer', (offer) => offer.checkVisibility({ visibilityProperty: true }));
+
+test('link: over the player\'s own entries, the link shows and this device keeps them, offered back in one press', async () => {
+  await reopen(pageUrl);
+  await suite.page.evaluate(keepOnDevice, own);
+  await reopen(pageUrl + friendLink);
+  assert.deepEqual(await inFields(), friend);
+  assert.equal(await offerShown(), true);
+  // Leaving or hiding the page does not write the link's entries over them either.
+  await suite.page.evaluate(() => {
+    window.dispatchEvent(new Event('pagehide'));
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  assert.equal(await suite.page.evaluate(() => location.hash), friendLink);
+  assert.deepEqual(await onDevice(), own);
+  // The same link opened again still offers them.
+  await reopen(pageUrl + friendLink);
+  assert.equal(await offerShown(), true);
+  assert.deepEqual(await onDevice(), own);
+
+  await suite.page.click('#back-to-entries');
+  await suite.page.waitForFunction((fragment) => location.hash === fragment, { timeout: 10000 }, ownFragment);
+  assert.deepEqual(await inFields(), own);
+  assert.deepEqual(await onDevice(), own);
+  assert.equal(await offerShown(), false);
+  await reopen(pageUrl);
+  assert.deepEqual(await inFields(), own);
+  assert.equal(await offerShown(), false);
+});
+
+// Typing instead makes the fields the player's own, also where the keys leave the
+// entries as the link had them: [where, the keys, the fields then].
+const typedOver = [
+  ['a field', '#forts', ['7'], { ...friend, entries: ['250000', '27', '3', '4', '5', '6'] }],
+  ['the name, typed and taken back', '#name', ['x', 'Backspace'], friend],
+];
+for (const [where, selector, keys, expected] of typedOver) {
+  test(`link: typing in ${where} over a link's entries puts them on this device and ends the offer`, async () => {
+    await suite.page.evaluate(keepOnDevice, own);
+    await reopen(pageUrl + friendLink);
+    assert.equal(await offerShown(), true);
+    await suite.page.focus(selector);
+    for (const key of keys) {
+      if (key === 'Backspace') await suite.page.keyboard.press(key);
+      else await suite.page.keyboard.type(key);
+    }
+    assert.equal(await offerShown(), false);
+    await suite.page.waitForFunction((entries) => localStorage.getItem('mage-power-entries') === entries,
+      { timeout: 10000 }, JSON.stringify(expected.entries));
+    assert.deepEqual(await inFields(), expected);
+    assert.deepEqual(await onDevice(), expected);
+  });
+}
+
+// Where nothing is offered: [case, what this device holds, the address, the fields].
+const notOffered = [
+  ['a link equal to the entries on this device', own, ownFragment, own],
+  ['a link of a list, naming no field', own, '#list=abc', own],
+  ['a link of unknown names', own, '#colour=red', own],
+  ['a link, nothing on this device', null, friendLink, friend],
+];
+for (const [name, before, fragment, expected] of notOffered) {
+  test(`link: nothing offered for ${name}`, async () => {
+    await suite.page.evaluate(keepOnDevice, before);
+    await reopen(pageUrl + fragment);
+    assert.deepEqual(await inFields(), expected);
+    assert.equal(await offerShown(), false);
+    await suite.page.waitForFunction((entries) => localStorage.getItem('mage-power-entries') === entries,
+      { timeout: 10000 }, JSON.stringify(expected.entries));
+  });
+}
+
+test('link: an address pasted over entries just typed offers them back, also after another link', async () => {
+  await suite.page.evaluate(keepOnDevice, own);
+  await reopen(pageUrl);
+  // Typed and the address pasted at once, before the page would have kept the keys.
+  await suite.page.evaluate(() => {
+    const forts = document.getElementById('forts');
+    forts.value = '99';
+    forts.dispatchEvent(new Event('input'));
+    location.hash = '#gamepower=5&forts=2&spell=3';
+  });
+  const typed = { ...own, entries: ['11', '99', '13', '14', '15', '16'] };
+  await suite.page.waitForFunction(() => document.getElementById('spell').value === '3', { timeout: 10000 });
+  assert.equal(await offerShown(), true);
+  assert.deepEqual(await onDevice(), typed);
+  await suite.page.evaluate(() => { location.hash = '#name=Other&gamepower=9'; });
+  await suite.page.waitForFunction(() => document.getElementById('name').value === 'Other', { timeout: 10000 });
+  assert.equal(await offerShown(), true);
+  assert.deepEqual(await onDevice(), typed);
+
+  await suite.page.click('#back-to-entries');
+  await suite.page.waitForFunction(() => location.hash.startsWith('#name=Mine&gamepower=11&forts=99'), { timeout: 10000 });
+  assert.deepEqual(await inFields(), typed);
+  assert.equal(await offerShown(), false);
+});
+
+// The mage's name in the address: [case, the address's name, the field's name].
+const names = [
+  ['a name', 'Gandalf%20the%20Grey', 'Gandalf the Grey'],
+  ['a name of markup', encodeURIComponent(markup), markup],
+  ['a name longer than the field takes', 'n'.repeat(5000), 'n'.repeat(100)],
+];
+for (const [name, given, expected] of names) {
+  test(`link: ${name} fills the name, as text`, async () => {
+    await reopen(`${pageUrl}#forts=3&name=${given}`);
+    assert.deepEqual(await inFields(), { name: expected, entries: ['', '3', '', '', '', ''] });
+    assert.deepEqual(await suite.page.evaluate(() => [window.hostile === undefined, document.querySelectorAll('img').length]),
+      [true, 0]);
+  });
+}
+
+test('link: a name typed leads the address', async () => {
+  await reopen(`${pageUrl}#gamepower=100000&forts=1&ally=1&barrier=1&acres=1&spell=1`);
+  await suite.page.click('#name', { clickCount: 3 });
+  await suite.page.keyboard.press('Backspace');
+  await suite.page.keyboard.type('Ann & Bo');
+  await suite.page.waitForFunction(() => location.hash === '#name=Ann+%26+Bo&gamepower=100000&forts=1&ally=1&barrier=1&acres=1&spell=1',
+    { timeout: 10000 });
+  await suite.page.waitForFunction(() => localStorage.getItem('mage-power-name') === 'Ann & Bo', { timeout: 10000 });
+});

@@ -282,7 +282,10 @@ test('list: a link shares a list of 100 mages in at most 8000 characters, shown 
 
   // This device holds one of them, with other entries, and the player's own fields.
   const own = [{ name: 'Rival 3', entries: ['5', '1', '1', '1', '1', '1'] }, { name: 'Mine', entries: ['7', '1', '1', '1', '1', '1'] }];
-  await reopen(page, store(own), `${pageUrl}#gamepower=42&forts=2&ally=1&barrier=1&acres=1&spell=1`);
+  await reopen(page, store(own));
+  await page.evaluate(() => window.magePower.open({ name: '', entries: ['42', '2', '1', '1', '1', '1'] }));
+  await page.waitForFunction(() => localStorage.getItem('mage-power-entries') === '["42","2","1","1","1","1"]',
+    { timeout: 10000 });
   await page.goto('about:blank');
   await page.goto(link);
   await listShown(page);
