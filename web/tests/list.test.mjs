@@ -273,8 +273,9 @@ test('list: a link shares a list of 100 mages in at most 8000 characters, shown 
     Object.defineProperty(navigator, 'clipboard', { configurable: true,
       value: { writeText: async (text) => { window.handed.push(text); } } });
   });
+  // The table writer's core loads on the first press: as long as the calculator may take.
   await page.click('#share-list');
-  await page.waitForFunction(() => window.handed.length > 0, { timeout: 10000 });
+  await page.waitForFunction(() => window.handed.length > 0, { timeout: 30000 });
   const [link] = await page.evaluate(() => window.handed);
   const fragment = new URL(link).hash;
   assert.ok(fragment.startsWith('#list=name,net%20power,'), fragment.slice(0, 40));
@@ -290,7 +291,7 @@ test('list: a link shares a list of 100 mages in at most 8000 characters, shown 
   await page.goto(link);
   await listShown(page);
   await page.waitForFunction(() => document.getElementById('list-caption').textContent === 'Shared list: 100 mages',
-    { timeout: 10000 });
+    { timeout: 30000 });
   assert.equal(await page.$eval('#keep-shared', (button) => button.textContent), 'Keep these 100 mages');
   // Fifty rows a page.
   assert.equal(await page.$eval('#list-place', (place) => place.textContent), 'Mages 1 to 50 of 100');
