@@ -107,9 +107,8 @@
   const plain = ({ name, entries }) => ({ name, entries: [...entries] });
   const sameEntries = (one, other) => one.entries.every((text, index) => text === other.entries[index]);
 
-  // The first "Mage N" not yet in the list.
-  function unnamed(list) {
-    const taken = new Set(list.map((mage) => mage.name));
+  // The first "Mage N" not yet among the names taken.
+  function unnamed(taken) {
     let number = 1;
     while (taken.has(`Mage ${number}`)) number += 1;
     return `Mage ${number}`;
@@ -144,14 +143,20 @@
       if (kept === null || typeof kept !== 'object' || kept.version !== storeVersion || !Array.isArray(kept.mages)) return null;
       const list = [];
       const seen = new Map();
+      const places = new Map();
       for (const stored of kept.mages) {
         if (stored === null || typeof stored !== 'object' || !isText(stored.name) || stored.name.trim() === '' ||
             !Array.isArray(stored.entries) || stored.entries.length !== 6 || !stored.entries.every(isText)) return null;
         const { mage } = reckon({ name: stored.name.trim(), entries: stored.entries }, seen);
         if (mage === undefined) return null;
-        const same = list.findIndex((other) => other.name === mage.name);
-        if (same === -1) list.push(mage);
-        else list[same] = mage;
+        // A name stored twice (not written so by this page) is one row, the later.
+        const same = places.get(mage.name);
+        if (same === undefined) {
+          places.set(mage.name, list.length);
+          list.push(mage);
+        } else {
+          list[same] = mage;
+        }
       }
       return list;
     } catch {
@@ -305,6 +310,7 @@
   // the row of its name, an unnamed one with the six entries of a row changes nothing.
   function merged(list, incoming) {
     const result = list.slice();
+    const places = new Map(result.map((mage, index) => [mage.name, index]));
     let added = 0;
     let updated = 0;
     const changed = [];
@@ -315,10 +321,11 @@
           changed.push([same, 'same']);
           continue;
         }
-        mage.name = unnamed(result);
+        mage.name = unnamed(places);
       }
-      const same = result.findIndex((other) => other.name === mage.name);
+      const same = places.get(mage.name) ?? -1;
       if (same === -1) {
+        places.set(mage.name, result.length);
         result.push(mage);
         added += 1;
         changed.push([mage, 'kept']);
