@@ -511,9 +511,13 @@
     say(`Cleared the list of ${count} mage${count === 1 ? '' : 's'}.`, true);
     undoButton.focus();
   });
+  // A button that goes away with its press leaves the focus on the list's heading, not
+  // at the top of the page.
+  const heading = document.getElementById('list-heading');
   document.getElementById('clear-stored').addEventListener('click', () => {
     change([]);
     say('The stored list is cleared.');
+    heading.focus();
   });
   shareButton.addEventListener('click', shareList);
   // The table writer loads ahead of the press, so that the link is copied while the
@@ -528,10 +532,12 @@
     closeShared();
     change(result);
     say(`Kept the shared list: ${added} added, ${updated} updated.`);
+    heading.focus();
   });
   document.getElementById('dismiss-shared').addEventListener('click', () => {
     closeShared();
     say('The shared list is put away; this device\'s list is as it was.');
+    heading.focus();
   });
 
   // Another tab changed the list: this one follows.
