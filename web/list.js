@@ -433,9 +433,13 @@
     // Kept, it is numbered among this device's, unless a row there has its entries.
     const originals = list.map((mage) => ({ ...mage }));
     const { result } = merged([], list);
+    const left = reports.length > 0 ? ` Left out: ${reports.slice(0, 3).join('; ')}${reports.length > 3 ? '; …' : ''}.` : '';
+    if (result.length === 0) {
+      say(`The shared list in this link holds no mage that could be read.${left}`);
+      return;
+    }
     shared = { mages: result, originals };
     render();
-    const left = reports.length > 0 ? ` Left out: ${reports.slice(0, 3).join('; ')}${reports.length > 3 ? '; …' : ''}.` : '';
     say(`This link shares a list of ${result.length} mage${result.length === 1 ? '' : 's'}: keep them to add them to this device's list.${left}`);
   }
   function closeShared() {

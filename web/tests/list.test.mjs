@@ -314,6 +314,27 @@ test('list: a link shares a list of 100 mages in at most 8000 characters, shown 
   assert.equal(await page.evaluate(() => location.hash.startsWith('#list=')), false);
 });
 
+// Links whose list cannot be read: said, and this device's list shown as it is.
+const badLinks = [
+  ['bad percent-encoding', '#list=name,net%20power%E0%A4%A'],
+  ['no mage with numbers', '#list=name,net%20power,forts,allies,barriers,acres,spell%20level%0Aa,x,1,1,1,1,1%0A'],
+  ['words', '#list=just%20words'],
+];
+for (const [kind, fragment] of badLinks) {
+  test(`list: a link with ${kind} is said to hold nothing readable, and this device's list stays`, async () => {
+    const { page } = suite;
+    const errors = [];
+    const onError = (error) => errors.push(error.message);
+    page.on('pageerror', onError);
+    const own = store([{ name: 'Mine', entries: ['7', '1', '1', '1', '1', '1'] }]);
+    await reopen(page, own, pageUrl + fragment);
+    await page.waitForFunction(() => document.getElementById('list-state').textContent !== '', { timeout: 30000 });
+    assert.match(await page.$eval('#list-state', (state) => state.textContent), /^The shared list in this link (could not be read|holds no mage)/);
+    assert.deepEqual([await names(page), await stored(page)], [['Mine'], own]);
+    assert.deepEqual(errors, []);
+  });
+}
+
 test('list: on a 320 px screen the table fits, a long name wraps, and More shows the counts', async () => {
   const { page } = suite;
   const long = 'W'.repeat(60);
