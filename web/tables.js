@@ -1,2 +1,154 @@
 'use strict';
-// Tables of mages in and out of the list.
+// Tables of mages in and out of the list: a .csv download, the rows copied as
+// tab-separated cells for a spreadsheet, and tables brought in from a file, a file
+// dropped on the list, or several lines pasted on the form. Every table goes through the
+// program's own table reader and writer (table-core.js), so that the download is what
+// `mage-power --csv` writes for the same rows.
+(function () {
+  const exportButton = document.getElementById('export-csv');
+  const copyButton = document.getElementById('copy-table');
+  const importButton = document.getElementById('import-table');
+  const chooser = document.getElementById('import-file');
+  const state = document.getElementById('tables-state');
+  const problems = document.getElementById('import-problems');
+  const list = window.magePowerList;
+  const { tables } = window.magePower;
+  // As the form keeps an entry, and the name field takes a name.
+  const longestEntry = 2000;
+  const longestName = 100;
+  const fileName = 'mage-power-list.csv';
+
+  function say(text, lines = []) {
+    state.textContent = text;
+    problems.replaceChildren(...lines.map((line) => {
+      const item = document.createElement('li');
+      item.textContent = line;
+      return item;
+    }));
+  }
+
+  const count = (number) => `${number} ${number === 1 ? 'mage' : 'mages'}`;
+
+  // The list as the program writes it, with its results; null when it is empty.
+  async function listAsTable(separator) {
+    const mages = list.mages();
+    if (mages.length === 0) {
+      say('Nothing to take: the list is empty.');
+      return null;
+    }
+    const { tableOf, computeTable } = await tables();
+    return { mages, table: computeTable(tableOf(mages, separator)).output };
+  }
+
+  exportButton.addEventListener('click', async () => {
+    const listed = await listAsTable(',');
+    if (listed === null) return;
+    const address = URL.createObjectURL(new Blob([listed.table], { type: 'text/csv' }));
+    const download = document.createElement('a');
+    download.href = address;
+    download.download = fileName;
+    document.body.append(download);
+    download.click();
+    download.remove();
+    // The download has taken the file by the next turn; a phone may take longer to ask
+    // where to save it, so the address stays a while.
+    setTimeout(() => URL.revokeObjectURL(address), 60000);
+    say(`Exported ${count(listed.mages.length)} as ${fileName}.`);
+  });
+
+  copyButton.addEventListener('click', async () => {
+    const listed = await listAsTable('\t');
+    if (listed === null) return;
+    try {
+      await navigator.clipboard.writeText(listed.table);
+      say(`Copied ${count(listed.mages.length)} as a table: paste them into a spreadsheet's cells.`);
+    } catch {
+      say('This browser did not let the page copy.');
+    }
+  });
+
+  // Why a row that the table reader read is not kept, or null when it is.
+  function notKept(row) {
+    if (row.figures === null) return row.reports.join('; ') || `line ${row.line}: not computed`;
+    if (row.cut || row.entries.some((entry) => entry.length > longestEntry)) {
+      return `line ${row.line}: an entry is over ${longestEntry} characters, too long to keep`;
+    }
+    if (row.name !== null && row.name.length > longestName) {
+      return `line ${row.line}: the name is over ${longestName} characters, too long to keep`;
+    }
+    return null;
+  }
+
+  // Adds the rows of `text` to the list, and says what came of it, naming the rows left out.
+  async function bringIn(text, from) {
+    const { tableRows } = await tables();
+    const { rows, reports, outcome } = tableRows(text);
+    if (outcome === 'bad_header') {
+      say(`Nothing imported from ${from}: ${reports.join('; ')}.`);
+      return;
+    }
+    const left = [];
+    const kept = [];
+    for (const row of rows) {
+      const why = notKept(row);
+      if (why === null) kept.push({ name: row.name, entries: row.entries });
+      else left.push(why);
+    }
+    if (rows.length === 0) {
+      say(`Nothing imported from ${from}: it holds no rows.`);
+      return;
+    }
+    const { added, updated } = list.merge(kept);
+    const parts = [`${added} added`, `${updated} updated`];
+    if (left.length > 0) parts.push(`${left.length} ${left.length === 1 ? 'row' : 'rows'} not read, listed below`);
+    say(`Imported from ${from}: ${parts.join(', ')}.`, left);
+  }
+
+  async function bringInFiles(files) {
+    for (const file of files) {
+      try {
+        await bringIn(await file.text(), file.name);
+      } catch {
+        say(`The browser could not read ${file.name}.`);
+      }
+    }
+  }
+
+  importButton.addEventListener('click', () => chooser.click());
+  chooser.addEventListener('change', async () => {
+    await bringInFiles([...chooser.files]);
+    chooser.value = '';
+  });
+
+  // A file dropped on the list comes in; the list shows where it may land.
+  const dropTarget = list.element;
+  const carriesFiles = (event) => event.dataTransfer?.types.includes('Files');
+  dropTarget.addEventListener('dragover', (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'copy';
+    dropTarget.classList.add('dropping');
+  });
+  dropTarget.addEventListener('dragleave', (event) => {
+    if (!dropTarget.contains(event.relatedTarget)) dropTarget.classList.remove('dropping');
+  });
+  dropTarget.addEventListener('drop', (event) => {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    dropTarget.classList.remove('dropping');
+    bringInFiles([...event.dataTransfer.files]);
+  });
+
+  // Several lines pasted on the form or the list (rows copied from a spreadsheet or a
+  // text) are a table: they add rows instead of filling one field. A line break that
+  // only ends the text, as a copied cell brings, leaves the paste to the field.
+  const pasteTargets = [document.getElementById('calculator'), dropTarget];
+  for (const target of pasteTargets) {
+    target.addEventListener('paste', (event) => {
+      const text = event.clipboardData?.getData('text/plain') ?? '';
+      if (!/[\r\n]/.test(text.trim())) return;
+      event.preventDefault();
+      bringIn(text, 'the pasted lines');
+    });
+  }
+}());

@@ -152,12 +152,13 @@ test('keyboard: Tab goes through the offer of the last entries and the fields in
   await openLinkOver(page);
   const focused = () => page.evaluate(() => document.activeElement.id);
   const order = [];
-  for (let i = 0; i < 12; ++i) {
+  for (let i = 0; i < 13; ++i) {
     await page.keyboard.press('Tab');
     order.push(await focused());
   }
-  // The list is empty: nothing of it to reach.
-  assert.deepEqual(order, ['back-to-entries', 'name', ...fieldIds, 'keep', 'copy-results', 'share-link', 'open-console']);
+  // The list is empty: nothing of it to reach but the way to bring a table in.
+  assert.deepEqual(order, ['back-to-entries', 'name', ...fieldIds, 'keep', 'copy-results', 'share-link',
+    'import-table', 'open-console']);
   // A phone's number keypad, with a minus sign where it has one (not on an iPhone, where
   // the page keeps the full keyboard), and its Enter key saying that it moves on.
   // The attribute, not the property: WebKitGTK has no enterKeyHint property.
@@ -277,7 +278,7 @@ for (const [size, viewport] of phones) {
 // or on the screen for the bar that a phone's screen keeps in place.
 function places() {
   const fixed = getComputedStyle(document.getElementById('summary')).position === 'fixed';
-  return [...document.querySelectorAll('input, .note, #figures div, #breakdown, .actions, #open-console')]
+  return [...document.querySelectorAll('input:not([type=file]), .note, #figures div, #breakdown, .actions, #open-console')]
     .map((element) => {
       const box = element.getBoundingClientRect();
       const top = box.top + (fixed && element.closest('#summary') ? 0 : scrollY);

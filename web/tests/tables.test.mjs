@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { test } from 'node:test';
-import { onePageForTheSuite } from './browser.mjs';
+import { onePageForTheSuite, pageUrl } from './browser.mjs';
 
 // What `mage-power --csv` writes for the table: its output and its reports.
 function nativeTable(input) {
@@ -75,4 +75,124 @@ test('tables: tableOf writes each mage as a row that reads back as it was', asyn
     assert.deepEqual(read.rows.map(({ name, entries }) => ({ name, entries })), mages, JSON.stringify(separator));
     assert.equal((await onPage('computeTable', table)).output, nativeTable(table).output);
   }
+});
+
+// The list's own state, as the player sees it: [name, army power] a row.
+const listed = () => suite.page.evaluate(() => window.magePowerList.mages().map(({ name }) => name));
+const said = () => suite.page.evaluate(() => [document.getElementById('tables-state').textContent,
+  [...document.querySelectorAll('#import-problems li')].map((item) => item.textContent)]);
+async function emptyList() {
+  await suite.page.evaluate(() => localStorage.clear());
+  await suite.page.goto(pageUrl);
+  await suite.page.waitForFunction(() => window.magePowerList !== undefined && document.querySelector('#figures:not([hidden])'),
+    { timeout: 30000 });
+}
+
+// A file given to the page as the player would give it: picked in the file chooser, or
+// dropped on the list.
+async function importFile(name, text, how = 'chosen') {
+  await suite.page.evaluate((fileName, content, given) => {
+    const files = new DataTransfer();
+    files.items.add(new File([content], fileName, { type: 'text/csv' }));
+    if (given === 'dropped') {
+      const list = window.magePowerList.element;
+      for (const type of ['dragover', 'drop']) {
+        list.dispatchEvent(new DragEvent(type, { dataTransfer: files, bubbles: true, cancelable: true }));
+      }
+      return;
+    }
+    const chooser = document.getElementById('import-file');
+    chooser.files = files.files;
+    chooser.dispatchEvent(new Event('change'));
+  }, name, text, how);
+}
+
+for (const how of ['chosen', 'dropped']) {
+  test(`tables: a file ${how}: an import keeps the rows that can be read, lists the others, twice changes nothing`,
+    async () => {
+      await emptyList();
+      await suite.page.evaluate(() => window.magePowerList.merge([{ name: 'Brann', entries: ['1', '1', '1', '1', '1', '1'] }]));
+      const table = `${header}\nYsolde,250000,3,2,4,60,5\nBad,1,x,1,1,1,1\nBrann,0,1,0,0,0,0\nPart,5k,1,1,1,1,1\n`;
+      await importFile('rivals.csv', table, how);
+      await suite.page.waitForFunction(() => document.getElementById('tables-state').textContent !== '', { timeout: 10000 });
+      assert.deepEqual(await said(), ['Imported from rivals.csv: 2 added, 1 updated, 1 row not read, listed below.',
+        ['line 3, forts: "x" holds no number']]);
+      const once = await suite.page.evaluate(() => window.magePowerList.mages());
+      assert.deepEqual(once.map(({ name }) => name).sort(), ['Brann', 'Part', 'Ysolde']);
+      assert.deepEqual(once.find(({ name }) => name === 'Brann').entries, ['0', '1', '0', '0', '0', '0']);
+      await suite.page.evaluate(() => { document.getElementById('tables-state').textContent = ''; });
+      await importFile('rivals.csv', table, how);
+      await suite.page.waitForFunction(() => document.getElementById('tables-state').textContent !== '', { timeout: 10000 });
+      assert.deepEqual(await suite.page.evaluate(() => window.magePowerList.mages()), once);
+    });
+}
+
+test('tables: a header that names no column it needs imports nothing, and says why', async () => {
+  await emptyList();
+  await importFile('notes.csv', 'name,forts\nA,1\n');
+  await suite.page.waitForFunction(() => document.getElementById('tables-state').textContent !== '', { timeout: 10000 });
+  assert.deepEqual(await said(), ['Nothing imported from notes.csv: line 1: the header has no column for net power, '
+    + 'allies, barriers, acres, spell level.', []]);
+  assert.deepEqual(await listed(), []);
+});
+
+// Lines copied from a spreadsheet, pasted into a field: rows for the list, and the
+// field keeps its text. One line, with or without its line end, is the field's.
+test('tables: several tab-separated lines pasted on the form add rows instead of filling a field', async () => {
+  await emptyList();
+  const paste = (text) => suite.page.evaluate((pasted) => {
+    const field = document.getElementById('forts');
+    const data = new DataTransfer();
+    data.setData('text/plain', pasted);
+    // Firefox leaves a made-up event's clipboardData empty: the data is set on the event.
+    const event = new ClipboardEvent('paste', { bubbles: true, cancelable: true });
+    Object.defineProperty(event, 'clipboardData', { value: data });
+    return field.dispatchEvent(event);
+  }, text);
+  assert.equal(await paste('12\n'), true, 'one line is left to the field');
+  const before = await suite.page.$eval('#forts', (field) => field.value);
+  assert.equal(await paste(`${header.replaceAll(',', '\t')}\nYsolde\t250000\t3\t2\t4\t60\t5\nBrann\t0\t1\t0\t0\t0\t0\n`), false);
+  await suite.page.waitForFunction(() => window.magePowerList.mages().length === 2, { timeout: 10000 });
+  assert.deepEqual((await listed()).sort(), ['Brann', 'Ysolde']);
+  assert.equal(await suite.page.$eval('#forts', (field) => field.value), before);
+});
+
+// The download as the player gets it: the page's object address, read back.
+test('tables: Export gives the list as mage-power --csv writes it, and Copy as table the same rows tab-separated', async () => {
+  await emptyList();
+  const mages = [
+    { name: 'Ysolde', entries: ['250000', '3', '2', '4', '60', '5'] },
+    { name: 'Ann, "the" grey', entries: ['100000', '1', '1', '1', '1', '1'] },
+    { name: 'Part', entries: ['5k', '1', '1', '1', '1', '1'] },
+  ];
+  await suite.page.evaluate((given) => window.magePowerList.merge(given), mages);
+  await suite.page.evaluate(() => {
+    window.downloads = [];
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () {
+      if (!this.download) return click.call(this);
+      fetch(this.href).then((response) => response.text()).then((text) => window.downloads.push([this.download, text]));
+      return undefined;
+    };
+    window.copied = [];
+    Object.defineProperty(navigator, 'clipboard', { value: { writeText: async (text) => { window.copied.push(text); } } });
+  });
+  await suite.page.click('#export-csv');
+  await suite.page.waitForFunction(() => window.downloads.length === 1, { timeout: 10000 });
+  const [[fileName, csv]] = await suite.page.evaluate(() => window.downloads);
+  assert.equal(fileName, 'mage-power-list.csv');
+  const shown = await suite.page.evaluate(() => window.magePowerList.mages());
+  const input = await onPage('tableOf', shown, ',');
+  assert.equal(csv, nativeTable(input).output);
+  assert.ok(csv.startsWith(`${header},base power,army power\n`));
+  await suite.page.click('#copy-table');
+  await suite.page.waitForFunction(() => window.copied.length === 1, { timeout: 10000 });
+  const tsv = await suite.page.evaluate(() => window.copied[0]);
+  assert.equal(tsv, nativeTable(await onPage('tableOf', shown, '\t')).output);
+  assert.equal(tsv.split('\n')[0], `${header},base power,army power`.replaceAll(',', '\t'));
+  // What went out comes back in as it was.
+  await emptyList();
+  await importFile(fileName, csv);
+  await suite.page.waitForFunction(() => window.magePowerList.mages().length === 3, { timeout: 10000 });
+  assert.deepEqual(await suite.page.evaluate(() => window.magePowerList.mages()), shown);
 });
