@@ -29,7 +29,8 @@ const pageDir = resolve(process.argv[2] ?? 'build/tests/web-build/page');
 const runs = Number(process.argv[3] ?? 20);
 
 const views = {
-  'form page': ['index.html', 'style.css', 'form.js', 'calculator.js', 'offline.js', 'icon.svg'],
+  'form page': ['index.html', 'style.css', 'form.js', 'list.js', 'tables.js', 'calculator.js', 'offline.js', 'icon.svg'],
+  'table reader and writer, loaded on the first table in or out': ['table-core.js'],
   'console view, loaded on opening': ['console.js', 'xterm.js', 'xterm.css', 'addon-fit.js', 'dialogue.js'],
 };
 const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;

@@ -22,17 +22,23 @@ struct table_run {
     table_outcome outcome = table_outcome::computed;
 };
 
+// Hands `input` over at most `piece` bytes a read, counting in `taken` what it gave.
+read_function reading(std::string_view input, std::size_t piece, std::size_t& taken)
+{
+    return [input, piece, &taken](char* into, std::size_t size) {
+        const std::size_t count = std::min({size, piece, input.size() - taken});
+        std::memcpy(into, input.data() + taken, count);
+        taken += count;
+        return static_cast<std::ptrdiff_t>(count);
+    };
+}
+
 table_run run_table(std::string_view input, std::size_t piece)
 {
     table_run run;
     std::size_t taken = 0;
     run.outcome = compute_table(
-        [&](char* into, std::size_t size) {
-            const std::size_t count = std::min({size, piece, input.size() - taken});
-            std::memcpy(into, input.data() + taken, count);
-            taken += count;
-            return static_cast<std::ptrdiff_t>(count);
-        },
+        reading(input, piece, taken),
         [&](const char* from, std::size_t size) {
             run.output.append(from, size);
             return static_cast<std::ptrdiff_t>(size);
@@ -54,12 +60,7 @@ table_run run_rows(std::string_view input, std::size_t piece, std::size_t longes
     table_run run;
     std::size_t taken = 0;
     run.outcome = read_table_rows(
-        [&](char* into, std::size_t size) {
-            const std::size_t count = std::min({size, piece, input.size() - taken});
-            std::memcpy(into, input.data() + taken, count);
-            taken += count;
-            return static_cast<std::ptrdiff_t>(count);
-        },
+        reading(input, piece, taken),
         [&](const table_row& row) {
             const auto within = [&](std::string_view cell) { return cell.size() <= longest_cell; };
             const bool cut_where_full =
