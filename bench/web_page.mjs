@@ -80,7 +80,7 @@ for (const [view, files] of Object.entries(views)) {
   console.log(`  kept by the service worker for use offline (${kept.length} addresses): ${kib(raw)}, ${kib(packed)} gzip`);
 }
 // Each program's WebAssembly travels inside its script as base64.
-for (const script of ['calculator.js', 'dialogue.js']) {
+for (const script of ['calculator.js', 'table-core.js', 'dialogue.js']) {
   const text = readFileSync(join(pageDir, script), 'latin1');
   const wasm = /data:application\/octet-stream;base64,([A-Za-z0-9+/=]+)/.exec(text)[1];
   console.log(`  ${script}: ${kib(Buffer.from(wasm, 'base64').length)} of WebAssembly, ` +
@@ -436,7 +436,29 @@ async function listCosts(count = 1000, times = 15) {
         return performance.now() - start;
       };
       const press = (selector) => document.querySelector(selector).click();
-      const costs = { load: [], keep: [], sort: [], remove: [], undo: [], reopen: [] };
+      const costs = { load: [], keep: [], sort: [], remove: [], undo: [], reopen: [], export: [], import: [] };
+      // Tables out and in go through the table core, loaded once before the rounds; the
+      // download itself is left out. An import brings the whole list in again: every row
+      // updated in place, so nothing changes.
+      HTMLAnchorElement.prototype.click = () => {};
+      await window.magePower.tables();
+      const tablesState = document.getElementById('tables-state');
+      const tablesSaid = () => new Promise((done) => {
+        const observer = new MutationObserver(() => {
+          observer.disconnect();
+          done();
+        });
+        observer.observe(tablesState, { childList: true, characterData: true, subtree: true });
+      });
+      const { tableOf } = await window.magePower.tables();
+      const chooser = document.getElementById('import-file');
+      const listed = tableOf(window.magePowerList.mages(), ',');
+      // A fresh one each time: the chooser empties the list of files it was given.
+      const table = () => {
+        const files = new DataTransfer();
+        files.items.add(new File([listed], 'list.csv', { type: 'text/csv' }));
+        return files.files;
+      };
       const columns = ['name', 'net', 'base', 'army', 'acres'];
       for (let round = 0; round < rounds; ++round) {
         costs.load.push(await timed(() => window.dispatchEvent(new StorageEvent('storage', { key: 'mage-power-list-v1' }))));
@@ -450,6 +472,17 @@ async function listCosts(count = 1000, times = 15) {
         costs.reopen.push(await timed(async () => {
           press('#list-table tbody tr:first-child th button');
           await window.magePower.calculator;
+        }));
+        costs.export.push(await timed(async () => {
+          const said = tablesSaid();
+          press('#export-csv');
+          await said;
+        }));
+        costs.import.push(await timed(async () => {
+          const said = tablesSaid();
+          chooser.files = table();
+          chooser.dispatchEvent(new Event('change'));
+          await said;
         }));
         await new Promise((done) => setTimeout(done, 50));
       }
