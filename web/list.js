@@ -412,28 +412,29 @@
   async function openShared(text) {
     let table;
     let read;
-    let reports;
     try {
       table = decodeURIComponent(text);
       let outcome;
-      ({ rows: read, reports, outcome } = (await window.magePower.tables()).tableRows(table));
+      ({ rows: read, outcome } = (await window.magePower.tables()).tableRows(table));
       if (outcome === 'bad_header') throw new Error('bad header');
     } catch {
       say('The shared list in this link could not be read.');
       return;
     }
     const list = [];
+    // The rows left out, each with its line and why; a row read in part is kept.
+    const leftOut = [];
     for (const row of read) {
-      if (row.cut || row.figures === null) continue;
-      const { mage } = reckon({ name: (row.name ?? '').trim(), entries: row.entries });
-      if (mage === undefined) continue;
-      list.push(mage);
+      const { mage } = row.figures === null || row.cut ? {}
+        : reckon({ name: (row.name ?? '').trim(), entries: row.entries });
+      if (mage !== undefined) list.push(mage);
+      else leftOut.push(row.figures === null ? row.reports.join('; ') : `line ${row.line}: an entry too long to keep`);
     }
     // Shown as they would be kept alone: an unnamed one is numbered among the others.
     // Kept, it is numbered among this device's, unless a row there has its entries.
     const originals = list.map((mage) => ({ ...mage }));
     const { result } = merged([], list);
-    const left = reports.length > 0 ? ` Left out: ${reports.slice(0, 3).join('; ')}${reports.length > 3 ? '; …' : ''}.` : '';
+    const left = leftOut.length > 0 ? ` Left out: ${leftOut.slice(0, 3).join('; ')}${leftOut.length > 3 ? '; …' : ''}.` : '';
     if (result.length === 0) {
       say(`The shared list in this link holds no mage that could be read.${left}`);
       return;
