@@ -283,8 +283,9 @@
     const results = core._malloc(4 * 7);
     // A byte order mark is text like any other here: the core has dealt with the input's.
     return {
-      // The number the field holds, as the console would read it, the text that the
-      // number took and the text after it; or null without a number.
+      // The number the field holds, as the console would read it, the text after it,
+      // the number as written when it wraps (else null), and whether only white space
+      // follows it; or null without a number.
       read(field) {
         core.nextFieldPiece = piecesOf(core, field);
         const found = core._mage_power_read_field(value, taken);
@@ -292,7 +293,13 @@
         if (!found) return null;
         // Everything the reader takes is ASCII: its bytes are as many as its characters.
         const length = core.HEAPU32[taken >> 2];
-        return { number: core.HEAP32[value >> 2], taken: field.slice(0, length), rest: field.slice(length) };
+        const rest = field.slice(length);
+        return {
+          number: core.HEAP32[value >> 2],
+          rest,
+          wraps: beyond32Bits(field.slice(0, length)),
+          whole: onlyReaderSpace.test(rest),
+        };
       },
       // [base power, army power, then the shares of the counts, forts to spell level].
       figures(six) {
@@ -457,9 +464,9 @@
       field.removeAttribute('aria-invalid');
       six.push(reading.number);
       const said = [];
-      const wraps = beyond32Bits(reading.taken);
+      const { wraps } = reading;
       if (wraps !== null) said.push(`${wraps} is beyond 32 bits and wraps`);
-      if (!onlyReaderSpace.test(reading.rest)) said.push(`${quoted(reading.rest)} is not part of the number`);
+      if (!reading.whole) said.push(`${quoted(reading.rest)} is not part of the number`);
       if (said.length === 0) {
         notes[index].textContent = '';
         return;

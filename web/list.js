@@ -9,7 +9,6 @@
   const longestKept = 2000;
   const fieldIds = ['gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'];
   const labels = fieldIds.map((id) => document.querySelector(`label[for=${id}]`).textContent);
-  const onlyReaderSpace = /^[ \t\n\v\f\r]*$/;
   // The columns, each with what it sorts by.
   const columns = {
     name: (mage) => mage.name,
@@ -92,14 +91,8 @@
     if (missing.length > 0) return { missing };
     const numbers = readings.map((reading) => reading.number);
     const [base, army] = calculator.figures(numbers);
-    const partly = readings.some((reading) => !onlyReaderSpace.test(reading.rest) || beyond32Bits(reading.taken));
+    const partly = readings.some((reading) => !reading.whole || reading.wraps !== null);
     return { mage: { name, entries, numbers, base, army, partly } };
-  }
-  function beyond32Bits(taken) {
-    const [, sign, digits] = /^[ \t\n\v\f\r]*([+-]?)[ \t\n\v\f\r]*0*(\d*)$/.exec(taken);
-    if (digits.length > 10) return true;
-    const number = Number((sign === '-' ? '-' : '') + digits);
-    return number < -(2 ** 31) || number >= 2 ** 31;
   }
 
   // A mage as stored and handed over: a name and six texts.
