@@ -441,7 +441,7 @@ async function listCosts(count = 1000, times = 15) {
       // download itself is left out. An import brings the whole list in again: every row
       // updated in place, so nothing changes.
       HTMLAnchorElement.prototype.click = () => {};
-      await window.magePower.tables();
+      const { tableOf } = await window.magePower.tables();
       const tablesState = document.getElementById('tables-state');
       const tablesSaid = () => new Promise((done) => {
         const observer = new MutationObserver(() => {
@@ -450,7 +450,6 @@ async function listCosts(count = 1000, times = 15) {
         });
         observer.observe(tablesState, { childList: true, characterData: true, subtree: true });
       });
-      const { tableOf } = await window.magePower.tables();
       const chooser = document.getElementById('import-file');
       const listed = tableOf(window.magePowerList.mages(), ',');
       // A fresh one each time: the chooser empties the list of files it was given.
