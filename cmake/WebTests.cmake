@@ -16,13 +16,30 @@ function(mage_power_web_tests)
     find_program(WEBKIT_DRIVER WebKitWebDriver)
     find_program(XVFB Xvfb)
     find_program(NODE node)
+    # The two monospace fonts that the suites showing the terminal run with, each the only
+    # monospace font that its fontconfig file (web/tests/fonts) leaves the browser.
+    set(fonts dejavu noto)
+    set(family_dejavu "DejaVu Sans Mono")
+    set(family_noto "Noto Sans Mono")
+    find_program(FC_LIST fc-list)
+    set(fonts_found ${FC_LIST})
+    foreach(font ${fonts})
+        if(FC_LIST)
+            execute_process(COMMAND ${FC_LIST} "${family_${font}}" family
+                            OUTPUT_VARIABLE listed OUTPUT_STRIP_TRAILING_WHITESPACE)
+            if(listed STREQUAL "")
+                set(fonts_found FALSE)
+            endif()
+        endif()
+    endforeach()
     set(node_modules ${PROJECT_SOURCE_DIR}/node_modules)
-    if(NOT (EMCMAKE AND CHROMIUM AND FIREFOX AND WEBKIT_DRIVER AND XVFB AND NODE
+    if(NOT (EMCMAKE AND CHROMIUM AND FIREFOX AND WEBKIT_DRIVER AND XVFB AND NODE AND fonts_found
             AND EXISTS ${node_modules}/puppeteer-core AND EXISTS ${node_modules}/selenium-webdriver
             AND EXISTS ${node_modules}/axe-core AND EXISTS ${node_modules}/@xterm/xterm))
-        string(CONCAT web_tools "Emscripten, Chromium, Firefox ESR, WebKitWebDriver, Xvfb and "
-            "Node (Debian packages emscripten, chromium, firefox-esr, webkit2gtk-driver, xvfb, "
-            "nodejs and npm) and the npm packages of package.json (npm ci in "
+        string(CONCAT web_tools "Emscripten, Chromium, Firefox ESR, WebKitWebDriver, Xvfb, "
+            "Node and the fonts DejaVu Sans Mono and Noto Sans Mono (Debian packages emscripten, "
+            "chromium, firefox-esr, webkit2gtk-driver, xvfb, nodejs, npm, fonts-dejavu-core and "
+            "fonts-noto-mono) and the npm packages of package.json (npm ci in "
             "${PROJECT_SOURCE_DIR})")
         mage_power_tests_need(MAGE_POWER_WEB_TESTS web "${web_tools}")
         return()
@@ -54,18 +71,31 @@ function(mage_power_web_tests)
         MAGE_POWER_WEBKIT_DRIVER=${WEBKIT_DRIVER}
         MAGE_POWER_XVFB=${XVFB}
         MAGE_POWER_VERSION=${PROJECT_VERSION})
-    # Each suite once in each engine; the offline suite needs what only Chromium offers
-    # (its network switched off, the page's requests and service worker seen).
+    # Each suite in each engine; the offline suite needs what only Chromium offers (its
+    # network switched off, the page's requests and service worker seen). The suites that
+    # show the terminal run once with each font; the others show no monospace text and
+    # take the fonts by turns, so that each engine meets both in them too.
     set(suites_chromium form link list tables console layout offline terminal)
     set(suites_firefox form link list tables console layout terminal)
     set(suites_webkit form link list tables console layout terminal)
+    set(fonts_console ${fonts})
+    set(fonts_layout ${fonts})
+    set(fonts_offline ${fonts})
+    set(fonts_terminal ${fonts})
+    set(fonts_form dejavu)
+    set(fonts_link noto)
+    set(fonts_list dejavu)
+    set(fonts_tables noto)
     foreach(engine chromium firefox webkit)
         foreach(suite ${suites_${engine}})
-            set(name web_${suite}_${engine})
-            add_test(NAME ${name} COMMAND ${NODE} --test --test-reporter=tap
-                     ${PROJECT_SOURCE_DIR}/web/tests/${suite}.test.mjs)
-            set_tests_properties(${name} PROPERTIES TIMEOUT 900 ENVIRONMENT
-                "${environment};MAGE_POWER_ENGINE=${engine};MAGE_POWER_ARTIFACTS=${CMAKE_CURRENT_BINARY_DIR}/web-artifacts/${engine}")
+            foreach(font ${fonts_${suite}})
+                set(name web_${suite}_${engine}_${font})
+                add_test(NAME ${name} COMMAND ${NODE} --test --test-reporter=tap
+                         ${PROJECT_SOURCE_DIR}/web/tests/${suite}.test.mjs)
+                set(artifacts ${CMAKE_CURRENT_BINARY_DIR}/web-artifacts/${engine}-${font})
+                set_tests_properties(${name} PROPERTIES TIMEOUT 900 LABELS web ENVIRONMENT
+                    "${environment};MAGE_POWER_ENGINE=${engine};MAGE_POWER_ARTIFACTS=${artifacts};FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/web/tests/fonts/${font}.conf;MAGE_POWER_MONOSPACE=${family_${font}}")
+            endforeach()
         endforeach()
     endforeach()
 endfunction()

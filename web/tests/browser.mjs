@@ -93,6 +93,38 @@ export async function openConsole(page) {
   await page.waitForFunction(() => window.mageConsoleTestHook !== undefined, { timeout: 30000 });
   await page.evaluate(`window.terminalText = ${terminalText}`);
   await waitForScreen(page, (screen) => screen.endsWith('Enter Number Choice:'));
+  await checkMonospaceFont(page);
+}
+
+// The monospace font that this run's fontconfig file leaves the browser, named by
+// MAGE_POWER_MONOSPACE: CTest runs the suites that show the terminal once with each of
+// two, so that none passes only with the fonts of the machine it runs on.
+const monospaceFont = process.env.MAGE_POWER_MONOSPACE;
+
+// Fails unless the terminal's letters are drawn in that font: the terminal's own list
+// of families and the font named alone give the same sizes, both in a narrow and in a
+// wide letter, so that the named font is there and is monospace. (Two monospace fonts
+// differ in their height.)
+async function checkMonospaceFont(page) {
+  if (!monospaceFont) return;
+  const sizes = await page.evaluate((named) => {
+    const measure = (family, text) => {
+      const sample = document.createElement('span');
+      sample.style.cssText = 'position: absolute; white-space: pre; line-height: normal; font-size: 40px';
+      sample.style.fontFamily = family;
+      sample.textContent = text;
+      document.body.append(sample);
+      const { width, height } = sample.getBoundingClientRect();
+      sample.remove();
+      return `${width}x${height}`;
+    };
+    const terminalFamily = window.mageConsoleTestHook.terminal.options.fontFamily;
+    return [terminalFamily, `"${named}"`].map((family) => ['iiii', 'WWWW'].map((text) => measure(family, text)));
+  }, monospaceFont);
+  const [terminal, named] = sizes;
+  if (named[0] !== named[1] || terminal.join() !== named.join()) {
+    throw new Error(`the terminal is not drawn in ${monospaceFont}: ${JSON.stringify(sizes)}`);
+  }
 }
 
 // Waits until the terminal shows what `expected` says, a text or a test of the text;

@@ -192,13 +192,19 @@ for (const [name, keys, direction] of leavingKeys) {
 }
 
 // The terminal and its End of input key fit what is visible, on phones and with the
-// on-screen keyboard up (375x400), and the terminal's rows fit the terminal.
+// on-screen keyboard up (375x400); and from the rows out to the terminal's container,
+// each box lies inside the frame of the one around it, so that nothing of the rows, nor
+// of a border drawn around them, is cut off: whatever font the rows are drawn in.
 const fitsVisible = () => {
-  const terminal = document.getElementById('terminal').getBoundingClientRect();
-  const screen = document.querySelector('#terminal .xterm').getBoundingClientRect();
+  const terminal = document.getElementById('terminal');
+  for (let box = terminal.querySelector('.xterm-screen'); box !== terminal; box = box.parentElement) {
+    const around = box.parentElement;
+    const inside = around.getBoundingClientRect().bottom - parseFloat(getComputedStyle(around).borderBottomWidth);
+    if (box.getBoundingClientRect().bottom > inside + 0.5) return false;
+  }
   const key = document.getElementById('end-of-input').getBoundingClientRect();
   const visible = window.visualViewport ? window.visualViewport.height : window.innerHeight;
-  return key.bottom - terminal.top <= visible && screen.bottom <= terminal.bottom + 0.5;
+  return key.bottom - terminal.getBoundingClientRect().top <= visible;
 };
 for (const [width, height] of [[375, 667], [320, 568], [375, 400], [1366, 768]]) {
   test(`terminal: fits the visible height at ${width}x${height}`, async () => {
