@@ -72,28 +72,36 @@ function(mage_power_web_tests)
         MAGE_POWER_XVFB=${XVFB}
         MAGE_POWER_VERSION=${PROJECT_VERSION})
     # Each suite in each engine; the offline suite needs what only Chromium offers (its
-    # network switched off, the page's requests and service worker seen). The suites that
-    # show the terminal run once with each font; the others show no monospace text and
-    # take the fonts by turns, so that each engine meets both in them too.
+    # network switched off, the page's requests and service worker seen). The terminal
+    # suite, which checks that the rows fit, runs with each font in each engine; the
+    # console and layout suites, which show the terminal too, take the fonts by turns
+    # from engine to engine, and so do the suites that show no monospace text.
     set(suites_chromium form link list tables console layout offline terminal)
     set(suites_firefox form link list tables console layout terminal)
     set(suites_webkit form link list tables console layout terminal)
-    set(fonts_console ${fonts})
-    set(fonts_layout ${fonts})
-    set(fonts_offline ${fonts})
-    set(fonts_terminal ${fonts})
-    set(fonts_form dejavu)
-    set(fonts_link noto)
-    set(fonts_list dejavu)
-    set(fonts_tables noto)
+    foreach(suite form link list tables console layout offline terminal)
+        set(fonts_${suite}_chromium dejavu)
+        set(fonts_${suite}_firefox noto)
+        set(fonts_${suite}_webkit dejavu)
+    endforeach()
+    foreach(suite link tables console)
+        set(fonts_${suite}_chromium noto)
+        set(fonts_${suite}_firefox dejavu)
+        set(fonts_${suite}_webkit noto)
+    endforeach()
+    foreach(engine chromium firefox webkit)
+        set(fonts_terminal_${engine} ${fonts})
+    endforeach()
+    # A cost well above the native tests', so that a parallel run (`ctest -j`) starts
+    # the suites, which take up to minutes each, before the many tests of a second.
     foreach(engine chromium firefox webkit)
         foreach(suite ${suites_${engine}})
-            foreach(font ${fonts_${suite}})
+            foreach(font ${fonts_${suite}_${engine}})
                 set(name web_${suite}_${engine}_${font})
                 add_test(NAME ${name} COMMAND ${NODE} --test --test-reporter=tap
                          ${PROJECT_SOURCE_DIR}/web/tests/${suite}.test.mjs)
                 set(artifacts ${CMAKE_CURRENT_BINARY_DIR}/web-artifacts/${engine}-${font})
-                set_tests_properties(${name} PROPERTIES TIMEOUT 900 LABELS web ENVIRONMENT
+                set_tests_properties(${name} PROPERTIES TIMEOUT 900 COST 60 LABELS web ENVIRONMENT
                     "${environment};MAGE_POWER_ENGINE=${engine};MAGE_POWER_ARTIFACTS=${artifacts};FONTCONFIG_FILE=${PROJECT_SOURCE_DIR}/web/tests/fonts/${font}.conf;MAGE_POWER_MONOSPACE=${family_${font}}")
             endforeach()
         endforeach()
