@@ -12,26 +12,29 @@
 namespace {
 
 constexpr std::string_view usage =
-    "Usage: mage-power [--csv | --help | --version]\n"
+    "Usage: mage-power [--csv [--thousands] | --help | --version]\n"
     "Asks for a mage's net power and the counts behind it (forts, allies, barriers,\n"
     "acres, spell level) and prints the base power and the army power, in a dialogue\n"
     "on standard input and output. Without arguments it starts the dialogue.\n"
     "\n"
 #ifdef _WIN32
-    "  --csv       read a table of mages on standard input and write it on standard\n"
-    "              output with two more columns, base power and army power\n"
-    "  --help, /?  show this text and exit\n"
-    "  --version   show the version and exit\n"
+    "  --csv        read a table of mages on standard input and write it on standard\n"
+    "               output with two more columns, base power and army power\n"
+    "  --thousands  with --csv, read 1,234,567 or 1.234.567 or 1 234 567 as one number\n"
+    "  --help, /?   show this text and exit\n"
+    "  --version    show the version and exit\n"
 #else
-    "  --csv      read a table of mages on standard input and write it on standard\n"
-    "             output with two more columns, base power and army power\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n"
+    "  --csv        read a table of mages on standard input and write it on standard\n"
+    "               output with two more columns, base power and army power\n"
+    "  --thousands  with --csv, read 1,234,567 or 1.234.567 or 1 234 567 as one number\n"
+    "  --help       show this text and exit\n"
+    "  --version    show the version and exit\n"
 #endif
     "\n"
-    "A table has a row per mage: comma- or tab-separated, with a header that names\n"
-    "its columns (name, net power, forts, allies, barriers, acres, spell level) or\n"
-    "without one, the six numbers first in that order. For example\n"
+    "A table has a row per mage: comma-, tab- or semicolon-separated, in UTF-8 or in\n"
+    "UTF-16 with its byte order mark, with a header that names its columns (name, net\n"
+    "power, forts, allies, barriers, acres, spell level, or player, power, land, level\n"
+    "and the like) or without one, the six numbers first in that order. For example\n"
     "\n"
     "  name,net power,forts,allies,barriers,acres,spell level\n"
     "  Ysolde,250000,3,2,4,60,5\n"
@@ -42,8 +45,10 @@ constexpr std::string_view usage =
     "  Ysolde,250000,3,2,4,60,5,158920,91080\n"
     "\n"
     "Rows that cannot be computed keep their place with empty results and are named\n"
-    "on standard error. Exit status: 0 when every row was computed, 1 when one was\n"
-    "not, 2 for a header that lacks a column, or for an argument not understood.\n"
+    "on standard error, and so are numbers read only in part, such as 5k or 1,234\n"
+    "(read as 5 and 1, as at the prompt). Exit status: 0 when every row was read\n"
+    "whole and computed, 1 when one was not, 2 for a header that lacks a column, or\n"
+    "for an argument not understood.\n"
     "\n"
 #ifdef _WIN32
     "More in README.md, beside mage-power.exe.\n";
@@ -74,7 +79,7 @@ int write_answer(std::string_view text)
 }
 
 // The table mode: standard input to standard output, reports on standard error.
-int compute_table_on_standard_streams()
+int compute_table_on_standard_streams(const table_options& options)
 {
     // The same bytes in and out on every system: the table's own line ends are kept,
     // and a Ctrl-Z byte in a cell is a byte like any other.
@@ -85,10 +90,12 @@ int compute_table_on_standard_streams()
         [](const char* from, std::size_t size) { return write_descriptor(1, from, size); },
         [](std::string_view line) {
             static_cast<void>(std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()));
-        });
+        },
+        options);
     switch (outcome) {
     case table_outcome::computed:
         return 0;
+    case table_outcome::read_in_part:
     case table_outcome::not_computed:
         return 1;
     case table_outcome::bad_header:
@@ -104,6 +111,33 @@ int compute_table_on_standard_streams()
     return 1;
 }
 
+int refuse(std::string_view argument)
+{
+    static_cast<void>(std::fprintf(stderr, "mage-power: unexpected argument '%.*s' (see mage-power --help)\n",
+                                   static_cast<int>(argument.size()), argument.data()));
+    return 2;
+}
+
+// The table mode takes one option of its own, before or after --csv.
+int answer_table_mode(std::span<const char* const> arguments)
+{
+    bool csv = false;
+    table_options options;
+    for (const std::string_view argument : arguments) {
+        if (argument == "--csv" && !csv) {
+            csv = true;
+        } else if (argument == "--thousands" && !options.thousands) {
+            options.thousands = true;
+        } else {
+            return refuse(argument);
+        }
+    }
+    if (!csv) {
+        return refuse("--thousands");
+    }
+    return compute_table_on_standard_streams(options);
+}
+
 } // namespace
 
 std::optional<int> answer_command_line(int argc, const char* const argv[])
@@ -112,18 +146,15 @@ std::optional<int> answer_command_line(int argc, const char* const argv[])
     if (arguments.size() <= 1)
         return std::nullopt;
     const std::string_view first = arguments[1];
-    // A lone --csv, --help or --version is answered; anything else, or anything more,
-    // is refused, naming the first argument that is not understood.
-    const bool known = asks_for_help(first) || first == "--version" || first == "--csv";
+    if (first == "--csv" || first == "--thousands")
+        return answer_table_mode(arguments.subspan(1));
+    // A lone --help or --version is answered; anything else, or anything more, is
+    // refused, naming the first argument that is not understood.
+    const bool known = asks_for_help(first) || first == "--version";
     if (known && arguments.size() == 2) {
         if (asks_for_help(first))
             return write_answer(usage);
-        if (first == "--csv")
-            return compute_table_on_standard_streams();
         return write_answer("mage-power " MAGE_POWER_VERSION "\n");
     }
-    const char* refused = known ? arguments[2] : arguments[1];
-    static_cast<void>(std::fprintf(stderr, "mage-power: unexpected argument '%s' (see mage-power --help)\n",
-                                   refused));
-    return 2;
+    return refuse(known ? arguments[2] : arguments[1]);
 }

@@ -10,30 +10,37 @@
 #include <optional>
 #include <string_view>
 
-// A table of mages, one row each, in and out: text with comma- or tab-separated cells
-// (RFC 4180 quoting), the six entries of each row read by the calculator's own number
-// reader, and every row written back as it came with two cells more, the base power and
-// the army power.
+// A table of mages, one row each, in and out: text with comma-, tab- or
+// semicolon-separated cells (RFC 4180 quoting), the six entries of each row read by the
+// calculator's own number reader, and every row written back as it came with two cells
+// more, the base power and the army power.
 //
-// - A byte order mark at the start is written back and not read as part of a cell.
+// - A UTF-8 byte order mark at the start is written back and not read as part of a cell.
+//   A table that starts with a UTF-16 byte order mark (either byte order) is read as
+//   UTF-16 and written back in it, mark first. Any other bytes pass through as they are.
 // - The separator is a tab when the first line that is not blank holds a tab (within its
-//   first MiB), else a comma. Lines end in LF or CR LF; the output's lines all end as
-//   the input's first line does, or in LF when the input holds no line end at all.
-// - The first row that is not blank is a header when one of its cells names a column
-//   (`name`, `net power`, `forts`, `allies`, `barriers`, `acres`, `spell level`, and the
-//   like: compared without case, spaces, `_` and `-`). Columns are then found by name in
-//   any order, and the header row gets the cells `base power` and `army power`. Without
-//   a header the first six cells of a row are the six entries in the console's order.
-//   Every other cell passes through untouched.
-// - A cell read only in part (`5k`) counts with what was read, and is reported. A row
-//   with an entry that holds no number, or that lacks one, keeps its place with both
-//   result cells empty, and is reported. Blank lines pass through.
+//   first MiB), else a comma when it holds one, else a semicolon when it holds one, else
+//   a comma. Lines end in LF or CR LF; the output's lines all end as the input's first
+//   line does, or in LF when the input holds no line end at all.
+// - The first row that is not blank is a header when one of its cells is a column's
+//   word (`name`, `net power`, `forts`, `allies`, `barriers`, `acres`, `spell level`,
+//   and the like: compared without case, spaces, `_` and `-`; see table_columns.hpp).
+//   Columns are then found by name in any order, and the header row gets the cells
+//   `base power` and `army power`. Without a header the first six cells of a row are the
+//   six entries in the console's order. Every other cell passes through untouched.
+// - A cell read only in part (`5k`, `1,234`) counts with what was read, and is reported,
+//   with what a number written in groups of three would be read as with `thousands`. A
+//   row with an entry that holds no number, or that lacks one, keeps its place with both
+//   result cells empty, and is reported. Blank lines, and rows whose cells are all
+//   empty, pass through as they are.
 //
 // The table streams: a row at a time, with memory that does not grow with the table or
-// with the length of a row.
+// with the length of a row after the first. The first row is held whole until it is
+// known to be data or a header the table can be read with.
 
 enum class table_outcome {
-    computed,     // every row was computed
+    computed,     // every row was read whole and computed
+    read_in_part, // every row was computed, but a cell was read only in part: reported
     not_computed, // at least one row was not: its line was reported
     bad_header,   // the header lacks one of the six columns, or names one twice: reported,
                   // and nothing more read or written
@@ -46,10 +53,16 @@ enum class table_outcome {
 // header), without its line end: "line 7, forts: "abc" holds no number".
 using report_function = std::function<void(std::string_view line)>;
 
+struct table_options {
+    // An entry written wholly as a number in groups of three (1,234,567 or 1.234.567 or
+    // 1 234 567) is read as the number it shows, not as its first group.
+    bool thousands = false;
+};
+
 // Reads the table through `read` to its end, writes it through `write` with the results,
 // and reports each row worth a word through `report`.
 table_outcome compute_table(const read_function& read, const write_function& write,
-                            const report_function& report);
+                            const report_function& report, const table_options& options = {});
 
 // One row of a table as a caller that keeps mages sees it (the page's list): its cells
 // as text, quotes undone, with what the calculator made of them.
@@ -63,7 +76,7 @@ struct table_row {
     bool cut = false;
     // None when an entry holds no number or lacks, or a quote is still open at the end.
     std::optional<power_breakdown> figures;
-    // An entry was read only in part ("5k").
+    // An entry was read only in part ("5k", "1,234").
     bool read_in_part = false;
 };
 using row_function = std::function<void(const table_row& row)>;
@@ -72,4 +85,5 @@ using row_function = std::function<void(const table_row& row)>;
 // hands each row that is not the header or blank to `row`. Cells are kept up to
 // `longest_cell` bytes each, so that memory still does not grow with a row's length.
 table_outcome read_table_rows(const read_function& read, const row_function& row,
-                              const report_function& report, std::size_t longest_cell);
+                              const report_function& report, std::size_t longest_cell,
+                              const table_options& options = {});

@@ -26,8 +26,8 @@ std::vector<std::string> with_program(const std::vector<std::string>& arguments)
 TEST(command_line, help_prints_the_usage_and_exits_0)
 {
     const process_result run = run_process({program, "--help"}, quit);
-    EXPECT_EQ(run.output.rfind("Usage: mage-power [--csv | --help | --version]\n", 0), 0U) << run.output;
-    for (const char* mentioned : {"--version", "--csv", "base power,army power", "man mage-power"})
+    EXPECT_EQ(run.output.rfind("Usage: mage-power [--csv [--thousands] | --help | --version]\n", 0), 0U) << run.output;
+    for (const char* mentioned : {"--version", "--csv", "--thousands", "base power,army power", "man mage-power"})
         EXPECT_NE(run.output.find(mentioned), std::string::npos) << mentioned;
     EXPECT_EQ(run.output.find("Menu"), std::string::npos);
     EXPECT_EQ(run.errors, "");

@@ -20,7 +20,7 @@ class table_on_pipes : public testing::TestWithParam<table_case> {};
 
 TEST_P(table_on_pipes, writes_the_table_reports_and_exit_status)
 {
-    const process_result run = run_process({program, "--csv"}, GetParam().input);
+    const process_result run = run_process(tables::command(program, GetParam()), GetParam().input);
     EXPECT_EQ(run.output, GetParam().output);
     EXPECT_EQ(run.errors, GetParam().errors);
     EXPECT_EQ(run.exit_status, GetParam().exit_status);

@@ -39,7 +39,7 @@ read_function reading(std::string_view input, std::size_t& taken, std::size_t pi
 }
 
 // Runs the reader over `input`, handed over at most `piece` bytes a read.
-table_run run_table(std::string_view input, std::size_t piece)
+table_run run_table(std::string_view input, std::size_t piece, table_options options = {})
 {
     table_run run;
     const table_outcome outcome = compute_table(
@@ -48,7 +48,7 @@ table_run run_table(std::string_view input, std::size_t piece)
             run.output.append(from, size);
             return static_cast<std::ptrdiff_t>(size);
         },
-        [&](std::string_view line) { run.errors.append(line).append("\n"); });
+        [&](std::string_view line) { run.errors.append(line).append("\n"); }, options);
     run.outcome = outcome;
     return run;
 }
@@ -72,7 +72,7 @@ TEST_P(table_cases, give_the_same_bytes_however_the_input_is_cut)
     const table_case& expected = GetParam();
     for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
                                     std::size_t{1} << 20}) {
-        const table_run run = run_table(expected.input, piece);
+        const table_run run = run_table(expected.input, piece, {.thousands = expected.thousands});
         EXPECT_EQ(run.output, expected.output) << "reads of " << piece;
         EXPECT_EQ(run.errors, expected.errors) << "reads of " << piece;
         EXPECT_EQ(exit_status_of(run.outcome), expected.exit_status) << "reads of " << piece;
@@ -184,7 +184,7 @@ void PrintTo(const kept_row& row, std::ostream* out)
 }
 
 std::vector<kept_row> kept_rows(std::string_view input, std::size_t piece, std::size_t longest_cell,
-                                std::string& errors)
+                                std::string& errors, table_options options = {})
 {
     std::vector<kept_row> rows;
     std::size_t taken = 0;
@@ -203,7 +203,7 @@ std::vector<kept_row> kept_rows(std::string_view input, std::size_t piece, std::
             }
             rows.push_back(std::move(kept));
         },
-        [&](std::string_view line) { errors.append(line).append("\n"); }, longest_cell);
+        [&](std::string_view line) { errors.append(line).append("\n"); }, longest_cell, options);
     return rows;
 }
 
@@ -252,7 +252,7 @@ TEST(table_rows, are_reported_as_the_table_is)
 {
     for (const table_case& expected : tables::cases()) {
         std::string errors;
-        kept_rows(expected.input, 7, 1 << 10, errors);
+        kept_rows(expected.input, 7, 1 << 10, errors, {.thousands = expected.thousands});
         EXPECT_EQ(errors, expected.errors) << expected.name;
     }
 }

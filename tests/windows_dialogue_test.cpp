@@ -100,7 +100,7 @@ TEST(windows, help_and_version_answer_without_dialogue_or_pause)
 {
     for (const char* help : {"--help", "/?"}) {
         const process_result run = run_process(wine_command(program, {help}), "2\n");
-        EXPECT_EQ(run.output.rfind("Usage: mage-power [--csv | --help | --version]\r\n", 0), 0U)
+        EXPECT_EQ(run.output.rfind("Usage: mage-power [--csv [--thousands] | --help | --version]\r\n", 0), 0U)
             << help << ": " << run.output;
         EXPECT_EQ(run.output.find("Press any key"), std::string::npos) << help;
         EXPECT_EQ(run.exit_status, 0) << help;

@@ -22,7 +22,8 @@ class table_under_wine : public testing::TestWithParam<table_case> {};
 
 TEST_P(table_under_wine, writes_the_bytes_of_the_linux_build_and_reports_with_crlf)
 {
-    const process_result run = run_process(wine_command(program, {"--csv"}), GetParam().input);
+    const process_result run =
+        run_process(wine_command(program, tables::arguments(GetParam())), GetParam().input);
     EXPECT_EQ(run.output, GetParam().output);
     EXPECT_EQ(run.errors, dialogue::with_crlf(GetParam().errors));
     EXPECT_EQ(run.exit_status, GetParam().exit_status);
