@@ -219,6 +219,17 @@
       return written;
     };
   }
+  // A file's bytes go to the core as they are, as `mage-power --csv` reads them: the
+  // core takes a character cut between two pieces as it takes one cut between two reads.
+  function bytePiecesOf(core, bytes) {
+    let offset = 0;
+    return (address, capacity) => {
+      const piece = bytes.subarray(offset, offset + capacity);
+      core.HEAPU8.set(piece, address);
+      offset += piece.length;
+      return piece.length;
+    };
+  }
 
   // The table reader and writer's functions over their core (table-core.js).
   function bindTables(core) {
@@ -226,9 +237,10 @@
     const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
     const decode = (address, size) => decoder.decode(core.HEAPU8.subarray(address, address + size));
     const outcomes = ['computed', 'not_computed', 'bad_header'];
-    // Runs one of the core's table functions over `text`, its reports into `reports`.
-    function overTable(text, reports, run) {
-      core.nextTablePiece = piecesOf(core, text);
+    // Runs one of the core's table functions over `table`, its reports into `reports`:
+    // a string goes in as UTF-8, a Uint8Array byte for byte.
+    function overTable(table, reports, run) {
+      core.nextTablePiece = typeof table === 'string' ? piecesOf(core, table) : bytePiecesOf(core, table);
       core.takeTableReport = (line, size) => reports.push(decode(line, size));
       const outcome = outcomes[run()];
       core.nextTablePiece = null;
@@ -246,10 +258,11 @@
         output.push(streaming.decode());
         return { output: output.join(''), reports, outcome };
       },
-      // Each row of the table: its line, its name (null without a name column), the six
-      // entries' texts, its figures [base, army] or null, whether an entry was read in
-      // part, whether a cell was too long to keep whole, and the row's own reports.
-      tableRows(text) {
+      // Each row of the table (text, or a file's bytes): its line, its name (null without
+      // a name column), the six entries' texts, its figures [base, army] or null, whether
+      // an entry was read in part, whether a cell was too long to keep whole, and the
+      // row's own reports.
+      tableRows(table) {
         const rows = [];
         const reports = [];
         // A row's reports come just before the row itself.
@@ -268,7 +281,7 @@
           });
           reported = reports.length;
         };
-        const outcome = overTable(text, reports, () => core._mage_power_table_rows());
+        const outcome = overTable(table, reports, () => core._mage_power_table_rows());
         return { rows, reports, outcome };
       },
       tableOf,

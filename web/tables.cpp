@@ -21,8 +21,9 @@ constexpr std::size_t piece_size = 4096;
 // longer than 2000 characters (UTF-16 code units), which take at most 6000 bytes.
 constexpr std::size_t longest_kept_cell = 6000;
 
-// The page's side, set by form.js before each call: the next piece of the text as UTF-8
-// (0 bytes at its end), then what the table gives back.
+// The page's side, set by form.js before each call: the next piece of the table, a text
+// as UTF-8 or a file's bytes as they are (0 bytes at its end), then what the table gives
+// back.
 EM_JS(std::size_t, next_table_piece, (char* into, std::size_t capacity), {
     return Module.nextTablePiece(into, capacity);
 });
@@ -43,8 +44,8 @@ EM_JS(void, take_table_row,
                               basepower, army, read_in_part);
       });
 
-// The text, read as a descriptor is: the table asks for any number of bytes, and gets
-// them out of whole pieces, so that the page never has to split a character.
+// The table, read as a descriptor is: the table asks for any number of bytes, and gets
+// them out of whole pieces, so that the page never has to split a text's character.
 struct page_text {
     std::array<char, piece_size> piece{};
     std::size_t at = 0;

@@ -79,12 +79,14 @@
     return null;
   }
 
-  // Adds the rows of `text` to the list, and says what came of it, naming the rows left out.
-  async function bringIn(text, from) {
+  // Adds the rows of `table` (text, or a file's bytes) to the list, and says what came of
+  // it, naming the rows left out; `note`, when there is one, says how the file was read.
+  async function bringIn(table, from, note = null) {
+    const tell = (text, lines) => say(note === null ? text : `${text} ${note}`, lines);
     const { tableRows } = await tables();
-    const { rows, reports, outcome } = tableRows(text);
+    const { rows, reports, outcome } = tableRows(table);
     if (outcome === 'bad_header') {
-      say(`Nothing imported from ${from}: ${reports.join('; ')}.`);
+      tell(`Nothing imported from ${from}: ${reports.join('; ')}.`);
       return;
     }
     const left = [];
@@ -95,19 +97,53 @@
       else left.push(why);
     }
     if (rows.length === 0) {
-      say(`Nothing imported from ${from}: it holds no rows.`);
+      tell(`Nothing imported from ${from}: it holds no rows.`);
       return;
     }
     const { added, updated } = list.merge(kept);
     const parts = [`${added} added`, `${updated} updated`];
     if (left.length > 0) parts.push(`${left.length} ${left.length === 1 ? 'row' : 'rows'} not read, listed below`);
-    say(`Imported from ${from}: ${parts.join(', ')}.`, left);
+    tell(`Imported from ${from}: ${parts.join(', ')}.`, left);
+  }
+
+  // Whether `bytes` are UTF-8 throughout, checked a slice at a time so that the check
+  // makes no copy of a large file as text.
+  const checkedAtOnce = 1 << 20;
+  function isUtf8(bytes) {
+    const decoder = new TextDecoder('utf-8', { fatal: true });
+    try {
+      for (let at = 0; at < bytes.length; at += checkedAtOnce) {
+        decoder.decode(bytes.subarray(at, at + checkedAtOnce), { stream: true });
+      }
+      decoder.decode();
+      return true;
+    } catch {
+      return false;
+    }
+  }
+  const startsWith = (bytes, start) => start.every((byte, index) => bytes[index] === byte);
+  const utf8Mark = [0xef, 0xbb, 0xbf];
+  const utf16Marks = [[0xff, 0xfe], [0xfe, 0xff]];
+
+  // A file as the table reader takes it. UTF-8 goes as it is, byte for byte, as
+  // `mage-power --csv` reads it, and so does a file that starts with a UTF-16 byte order
+  // mark: what to make of UTF-16 is the table reader's business, as it is for the
+  // program. Anything else is what an older spreadsheet saves, Windows-1252, where every
+  // byte is a character: it goes as that text, with a word that it was read so. A UTF-8
+  // mark ahead of bytes that are not UTF-8 stays a mark, which the reader passes over,
+  // rather than three characters at the start of the first cell.
+  function fileTable(bytes) {
+    if (utf16Marks.some((mark) => startsWith(bytes, mark)) || isUtf8(bytes)) return { table: bytes, note: null };
+    const marked = startsWith(bytes, utf8Mark);
+    const text = new TextDecoder('windows-1252').decode(marked ? bytes.subarray(utf8Mark.length) : bytes);
+    return { table: marked ? `\ufeff${text}` : text, note: 'Read as Windows-1252: the file is not UTF-8.' };
   }
 
   async function bringInFiles(files) {
     for (const file of files) {
       try {
-        await bringIn(await file.text(), file.name);
+        const { table, note } = fileTable(new Uint8Array(await file.arrayBuffer()));
+        await bringIn(table, file.name, note);
       } catch {
         say(`The browser could not read ${file.name}.`);
       }

@@ -89,12 +89,12 @@ async function emptyList() {
 }
 
 // A file given to the page as the player would give it: picked in the file chooser, or
-// dropped on the list.
-async function importFile(name, text, how = 'chosen') {
-  await suite.page.evaluate((fileName, content, given) => {
+// dropped on the list. Its content is a text, saved as UTF-8, or its bytes.
+async function importFile(name, content, how = 'chosen') {
+  await suite.page.evaluate((fileName, given, way) => {
     const files = new DataTransfer();
-    files.items.add(new File([content], fileName, { type: 'text/csv' }));
-    if (given === 'dropped') {
+    files.items.add(new File([typeof given === 'string' ? given : new Uint8Array(given)], fileName, { type: 'text/csv' }));
+    if (way === 'dropped') {
       const list = window.magePowerList.element;
       for (const type of ['dragover', 'drop']) {
         list.dispatchEvent(new DragEvent(type, { dataTransfer: files, bubbles: true, cancelable: true }));
@@ -104,7 +104,7 @@ async function importFile(name, text, how = 'chosen') {
     const chooser = document.getElementById('import-file');
     chooser.files = files.files;
     chooser.dispatchEvent(new Event('change'));
-  }, name, text, how);
+  }, name, typeof content === 'string' ? content : [...content], how);
 }
 
 for (const how of ['chosen', 'dropped']) {
@@ -125,6 +125,59 @@ for (const how of ['chosen', 'dropped']) {
       await suite.page.waitForFunction(() => document.getElementById('tables-state').textContent !== '', { timeout: 10000 });
       assert.deepEqual(await suite.page.evaluate(() => window.magePowerList.mages()), once);
     });
+}
+
+// A file as a spreadsheet saves it. UTF-8, with or without its byte order mark, comes in
+// byte for byte; a file that is not UTF-8 is what older spreadsheets save, Windows-1252,
+// and the import says that it was read so. Each case: the table as text, how the file
+// holds it, and the word that follows what was imported.
+const readAsWindows1252 = 'Read as Windows-1252: the file is not UTF-8.';
+// Enough of Windows-1252 for the names here: Latin-1 but for € and ’, which it places
+// where Latin-1 has control characters.
+const windows1252 = (text) => Buffer.from([...text].map((character) =>
+  ({ '€': 0x80, '’': 0x92 })[character] ?? character.charCodeAt(0)));
+const utf8Mark = Buffer.from('\ufeff');
+const encodings = [
+  ['Windows-1252', `${header}\nZoë €’,250000,3,2,4,60,5\nAnn,1,1,1,1,1,1\n`, windows1252, readAsWindows1252],
+  ['Windows-1252 behind a UTF-8 byte order mark', `${header}\nZoë,250000,3,2,4,60,5\n`,
+    (text) => Buffer.concat([utf8Mark, windows1252(text)]), readAsWindows1252],
+  ['UTF-8', `${header}\nZoë €’,250000,3,2,4,60,5\nAnn,1,1,1,1,1,1\n`, (text) => Buffer.from(text), null],
+  ['UTF-8 with its byte order mark, characters of four bytes across the pieces', `${header}\n${wizards.join('\n')}\n`,
+    (text) => Buffer.concat([utf8Mark, Buffer.from(text)]), null],
+  // 'é' from an odd byte on for two MB, so that any part of the file an even number of
+  // bytes long ends inside a character.
+  ['UTF-8 of two MB', `${header},note\nZoë,1,1,1,1,1,1,${'é'.repeat(1 << 20)}\n`, (text) => text, null],
+];
+const byName = (mages) => mages.map(({ name, entries }) => ({ name, entries }))
+  .sort((one, other) => (one.name < other.name ? -1 : 1));
+for (const [encoding, table, bytesOf, word] of encodings) {
+  test(`tables: a file in ${encoding} keeps every name as it was written`, async () => {
+    await emptyList();
+    await importFile('rivals.csv', bytesOf(table));
+    await suite.page.waitForFunction(() => document.getElementById('tables-state').textContent !== '', { timeout: 30000 });
+    const rows = table.trimEnd().split('\n').slice(1).map((line) => line.split(',').slice(0, 7));
+    const imported = `Imported from rivals.csv: ${rows.length} added, 0 updated.`;
+    assert.deepEqual(await said(), [word === null ? imported : `${imported} ${word}`, []]);
+    assert.deepEqual(byName(await suite.page.evaluate(() => window.magePowerList.mages())),
+      byName(rows.map(([name, ...entries]) => ({ name, entries }))));
+  });
+}
+
+// A file that starts with a UTF-16 byte order mark is the table reader's to read, as the
+// program's is: the page hands it over byte for byte, and the rows it could not read are
+// listed with the program's own words for the same bytes (a cell quoted in them is cut
+// at a length in bytes, so a byte changed or added on the way shows).
+for (const [encoding, bytesOf] of [['UTF-16LE', (text) => Buffer.from(text, 'utf16le')],
+  ['UTF-16BE', (text) => Buffer.from(text, 'utf16le').swap16()]]) {
+  test(`tables: a file in ${encoding} with its byte order mark reaches the table reader as it is`, async () => {
+    await emptyList();
+    const bytes = bytesOf(`\ufeff${'x'.repeat(30)},1,1,1,1,1\r\n`);
+    await importFile('rivals.csv', bytes);
+    await suite.page.waitForFunction(() => document.getElementById('tables-state').textContent !== '', { timeout: 30000 });
+    const [state, problems] = await said();
+    assert.deepEqual(problems, nativeTable(bytes).reports);
+    assert.ok(!state.includes(readAsWindows1252), state);
+  });
 }
 
 test('tables: a header that names no column it needs imports nothing, and says why', async () => {
