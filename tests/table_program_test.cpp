@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,12 +37,42 @@ TEST(table_mode, output_that_cannot_be_written_exits_1)
     EXPECT_EQ(run.exit_status, 1);
 }
 
-TEST(table_mode, takes_no_further_argument)
+// A folder on standard input cannot be read: the system's reason, and exit status 1.
+TEST(table_mode, input_that_cannot_be_read_exits_1_with_the_reason)
 {
-    const process_result run = run_process({program, "--csv", "table.csv"}, "");
+    const process_result run = run_process({program, "--csv"}, "", {.input_file = "/"});
     EXPECT_EQ(run.output, "");
-    EXPECT_EQ(run.errors, arguments::refusal("table.csv"));
-    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_EQ(run.errors, "mage-power: cannot read standard input: Is a directory\n");
+    EXPECT_EQ(run.exit_status, 1);
+}
+
+// --thousands belongs to --csv, before or after it, once.
+TEST(table_mode, takes_thousands_and_no_other_argument)
+{
+    struct command_case {
+        std::vector<std::string> arguments;
+        std::string refused;
+    };
+    const std::vector<command_case> cases{
+        {{"--csv", "table.csv"}, "table.csv"},
+        {{"--thousands"}, "--thousands"},
+        {{"--thousands", "--thousands", "--csv"}, "--thousands"},
+        {{"--csv", "--thousands", "--csv"}, "--csv"},
+        {{"--thousands", "--help"}, "--help"},
+        {{"--help", "--thousands"}, "--thousands"},
+    };
+    for (const command_case& refused : cases) {
+        std::vector<std::string> command{program};
+        command.insert(command.end(), refused.arguments.begin(), refused.arguments.end());
+        const process_result run = run_process(command, tables::header + "\nAnn,\"1,000\",0,0,0,0,0\n");
+        EXPECT_EQ(run.output, "") << refused.refused;
+        EXPECT_EQ(run.errors, arguments::refusal(refused.refused));
+        EXPECT_EQ(run.exit_status, 2) << refused.refused;
+    }
+    const process_result run = run_process({program, "--thousands", "--csv"}, tables::header + "\nAnn,\"1,000\",0,0,0,0,0\n");
+    EXPECT_EQ(run.output, tables::results_header + "\nAnn,\"1,000\",0,0,0,0,0,0,1000\n");
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.exit_status, 0);
 }
 
 // A row at a time, never a whole row: memory does not grow with the rows or with a row's

@@ -109,6 +109,79 @@ TEST(table, a_long_row_and_a_long_number_stream_through)
     EXPECT_EQ(run.outcome, table_outcome::computed);
 }
 
+// A header is held until its row ends: one that cannot be read with writes nothing,
+// however long it is, while a first row of data that long passes through.
+TEST(table, a_first_row_of_any_length_is_held_until_it_is_known)
+{
+    const std::string long_cell(200'000, 'n');
+    const table_run refused = run_table("\n\nname,net power," + long_cell + ",forts\nAnn,1,1\n", 4096);
+    EXPECT_EQ(refused.output, "");
+    EXPECT_EQ(refused.outcome, table_outcome::bad_header);
+    const table_run data = run_table("1,0,0,0,0,0," + long_cell + "\n", 4096);
+    EXPECT_EQ(data.output, "1,0,0,0,0,0," + long_cell + ",0,1\n");
+    EXPECT_EQ(data.outcome, table_outcome::computed);
+}
+
+// The separator is looked for far into a long first line, past the buffer's first size;
+// beyond the window the comma is taken.
+TEST(table, the_separator_is_found_far_into_the_first_line)
+{
+    const std::string far(100'000, 'x');
+    const table_run tabs = run_table(far + "\t1\t0\t0\t0\t0\t0\n5\t0\t0\t0\t0\t0\n", 4096);
+    EXPECT_EQ(tabs.output, far + "\t1\t0\t0\t0\t0\t0\t\t\n5\t0\t0\t0\t0\t0\t0\t5\n");
+    const table_run semicolons = run_table(far + ";1;0;0;0;0;0\n5;0;0;0;0;0\n", 4096);
+    EXPECT_EQ(semicolons.output, far + ";1;0;0;0;0;0;;\n5;0;0;0;0;0;0;5\n");
+    const std::string beyond(std::size_t{1} << 20, 'x');
+    const table_run window = run_table(beyond + "\t1\n5,0,0,0,0,0\n", 1 << 16);
+    EXPECT_EQ(window.output, beyond + "\t1,,\n5,0,0,0,0,0,0,5\n");
+}
+
+// Every word a header may use names its column: each one in turn stands for the column's
+// usual name.
+TEST(table, every_word_of_a_header_names_its_column)
+{
+    const std::vector<std::pair<std::string_view, std::size_t>> words{
+        {"Player", 0}, {"mage", 0},
+        {"Net-Power", 1}, {"mage net power", 1}, {"gamepower", 1}, {"Game_Power", 1}, {"power", 1}, {"NET", 1},
+        {"ally", 3}, {"barrier", 4}, {"Land", 5},
+        {"spell", 6}, {"Spell Lvl", 6}, {"level", 6}, {"lvl", 6}, {"SPELL_LEVEL", 6},
+    };
+    for (const auto& [word, place] : words) {
+        std::vector<std::string> cells{"name", "net power", "forts", "allies", "barriers", "acres", "spell level"};
+        cells[place] = word;
+        std::string header;
+        for (const std::string& cell : cells) {
+            header += (header.empty() ? "" : ",") + cell;
+        }
+        const table_run run = run_table(header + "\nYsolde,250000,3,2,4,60,5\n", 1 << 20);
+        EXPECT_EQ(run.output, header + ",base power,army power\nYsolde,250000,3,2,4,60,5,158920,91080\n") << word;
+        EXPECT_EQ(run.errors, "") << word;
+    }
+}
+
+// UTF-16 as it comes: characters of every length, a surrogate alone, an odd last byte,
+// a mark and nothing else, all written back as they were.
+TEST(table, utf16_comes_back_as_it_came)
+{
+    const auto le = [](std::u16string_view text) {
+        std::string bytes = "\xFF\xFE";
+        for (const char16_t unit : text) {
+            bytes += static_cast<char>(unit & 0xFFU);
+            bytes += static_cast<char>(unit >> 8U);
+        }
+        return bytes;
+    };
+    // Zoë, 𝔐 (a surrogate pair), a high surrogate alone, a low one alone.
+    const std::u16string name = u"Zo\u00EB \U0001D510 \xD800x\xDC00";
+    const table_run run = run_table(le(u"1\u00A0" u"000,0,0,0,0,0," + name + u"\r\n") + "\x07", 3);
+    EXPECT_EQ(run.output, le(u"1\u00A0" u"000,0,0,0,0,0," + name + u",0,1\r\n") + "\x07");
+    EXPECT_EQ(run.errors, "line 1, net power: \"1\xC2\xA0" "000\" read as 1, or as 1000 with --thousands\n");
+    EXPECT_EQ(run_table("\xFE\xFF", 1).output, "\xFE\xFF");
+    const table_run refused = run_table(le(u"name,forts\r\n"), 1);
+    EXPECT_EQ(refused.output, "");
+    EXPECT_EQ(refused.outcome, table_outcome::bad_header);
+}
+
 TEST(table, a_write_that_fails_stops_the_reading)
 {
     std::string input;
@@ -232,11 +305,14 @@ TEST(table_rows, hold_the_cells_as_text_with_the_figures_the_table_gets)
          100,
          {{2, "Cy", {"5k", "0", "0", "0", "0", "0"}, false, std::pair{0, 5}, true}}},
         // The figures come from the whole cell, however little of it is kept.
-        {"cells longer than kept",
-         "name,net power,forts,allies,barriers,acres,spell level\nDorothea,\"123456\",0,0,0,0,0\nEd,1,0,0,0,0,0\n",
+        {"cells longer than kept, and as long",
+         "name,net power,forts,allies,barriers,acres,spell level\nDorothea,\"123456\",0,0,0,0,0\nEd,1,0,0,0,0,0\n"
+         "Dora,1234,0,0,0,0,0\n\"Dora\",\"1234\",0,0,0,0,0\n",
          4,
          {{2, "Doro", {"1234", "0", "0", "0", "0", "0"}, true, std::pair{0, 123456}, false},
-          {3, "Ed", {"1", "0", "0", "0", "0", "0"}, false, std::pair{0, 1}, false}}},
+          {3, "Ed", {"1", "0", "0", "0", "0", "0"}, false, std::pair{0, 1}, false},
+          {4, "Dora", {"1234", "0", "0", "0", "0", "0"}, false, std::pair{0, 1234}, false},
+          {5, "Dora", {"1234", "0", "0", "0", "0", "0"}, false, std::pair{0, 1234}, false}}},
     };
     for (const row_case& expected : cases) {
         for (const std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{1} << 20}) {
