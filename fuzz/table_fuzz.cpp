@@ -33,7 +33,7 @@ read_function reading(std::string_view input, std::size_t piece, std::size_t& ta
     };
 }
 
-table_run run_table(std::string_view input, std::size_t piece)
+table_run run_table(std::string_view input, std::size_t piece, const table_options& options)
 {
     table_run run;
     std::size_t taken = 0;
@@ -49,13 +49,15 @@ table_run run_table(std::string_view input, std::size_t piece)
                 std::abort();
             }
             run.reports.append(line).append("\n");
-        });
+        },
+        options);
     return run;
 }
 
 // The table's rows through read_table_rows, each cell kept up to `longest_cell` bytes:
 // their reports and the outcome, as run_table gives them.
-table_run run_rows(std::string_view input, std::size_t piece, std::size_t longest_cell)
+table_run run_rows(std::string_view input, std::size_t piece, std::size_t longest_cell,
+                   const table_options& options)
 {
     table_run run;
     std::size_t taken = 0;
@@ -73,7 +75,7 @@ table_run run_rows(std::string_view input, std::size_t piece, std::size_t longes
                 std::abort();
             }
         },
-        [&](std::string_view line) { run.reports.append(line).append("\n"); }, longest_cell);
+        [&](std::string_view line) { run.reports.append(line).append("\n"); }, longest_cell, options);
     return run;
 }
 
@@ -107,21 +109,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) {
         return 0;
     }
-    // The first byte chooses the size of the pieces; the rest is the table.
+    // The first byte chooses the size of the pieces, the longest cell kept and whether
+    // numbers in groups are read whole; the rest is the table.
     const std::size_t piece = std::size_t{1} + data[0] % 16U;
+    const table_options options{.thousands = (data[0] & 0x10U) != 0};
     const std::string_view input{reinterpret_cast<const char*>(data) + 1, size - 1};
 
-    const table_run whole = run_table(input, input.size() + 1);
-    const table_run cut = run_table(input, piece);
+    const table_run whole = run_table(input, input.size() + 1, options);
+    const table_run cut = run_table(input, piece, options);
     if (cut.output != whole.output || cut.reports != whole.reports || cut.outcome != whole.outcome) {
         std::abort();
     }
-    const table_run rows = run_rows(input, piece, std::size_t{1} + data[0] / 16U);
+    const table_run rows = run_rows(input, piece, std::size_t{1} + data[0] / 16U, options);
     if (rows.reports != whole.reports || rows.outcome != whole.outcome) {
         std::abort();
     }
     if (whole.outcome == table_outcome::bad_header) {
         if (!whole.output.empty() || whole.reports.empty()) {
+            std::abort();
+        }
+        return 0;
+    }
+    // UTF-16 comes back in UTF-16, mark first; its line ends are two bytes each, which
+    // the comparison below does not know.
+    const std::string_view mark = input.substr(0, 2);
+    if (mark == "\xFF\xFE" || mark == "\xFE\xFF") {
+        if (whole.output.substr(0, 2) != mark) {
             std::abort();
         }
         return 0;
