@@ -236,7 +236,7 @@
     // A byte order mark is text like any other here: the core has dealt with the input's.
     const decoder = new TextDecoder('utf-8', { ignoreBOM: true });
     const decode = (address, size) => decoder.decode(core.HEAPU8.subarray(address, address + size));
-    const outcomes = ['computed', 'not_computed', 'bad_header'];
+    const outcomes = ['computed', 'not_computed', 'bad_header', 'read_in_part'];
     // Runs one of the core's table functions over `table`, its reports into `reports`:
     // a string goes in as UTF-8, a Uint8Array byte for byte.
     function overTable(table, reports, run) {

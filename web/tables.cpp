@@ -69,17 +69,37 @@ void report(std::string_view line)
     take_table_report(line.data(), line.size());
 }
 
+// The outcome as form.js numbers it: 0 computed, 1 a row not computed, 2 a bad header,
+// 3 computed with a cell read only in part. The page's text is read and written in
+// memory, so that neither can fail.
+int outcome_code(table_outcome outcome)
+{
+    switch (outcome) {
+    case table_outcome::computed:
+        return 0;
+    case table_outcome::bad_header:
+        return 2;
+    case table_outcome::read_in_part:
+        return 3;
+    case table_outcome::not_computed:
+    case table_outcome::unreadable:
+    case table_outcome::unwritable:
+        break;
+    }
+    return 1;
+}
+
 } // namespace
 
 extern "C" {
 
 // The table with the two result columns, as `mage-power --csv` writes it, handed out
 // through take_table_output; its reports through take_table_report. Returns the
-// outcome: 0 computed, 1 a row not computed, 2 a bad header.
+// outcome's code.
 EMSCRIPTEN_KEEPALIVE int mage_power_compute_table()
 {
     page_text text;
-    return static_cast<int>(compute_table(
+    return outcome_code(compute_table(
         [&text](char* into, std::size_t size) { return text.read(into, size); },
         [](const char* bytes, std::size_t size) {
             take_table_output(bytes, size);
@@ -88,11 +108,11 @@ EMSCRIPTEN_KEEPALIVE int mage_power_compute_table()
         report));
 }
 
-// Every row of the table through take_table_row, and the reports: the outcome as above.
+// Every row of the table through take_table_row, and the reports: the outcome's code.
 EMSCRIPTEN_KEEPALIVE int mage_power_table_rows()
 {
     page_text text;
-    return static_cast<int>(read_table_rows(
+    return outcome_code(read_table_rows(
         [&text](char* into, std::size_t size) { return text.read(into, size); },
         [](const table_row& row) {
             std::array<const char*, 6> entries{};

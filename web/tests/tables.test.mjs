@@ -147,6 +147,11 @@ const encodings = [
   // 'é' from an odd byte on for two MB, so that any part of the file an even number of
   // bytes long ends inside a character.
   ['UTF-8 of two MB', `${header},note\nZoë,1,1,1,1,1,1,${'é'.repeat(1 << 20)}\n`, (text) => text, null],
+  // A spreadsheet's "Unicode text": the table reader reads it as UTF-16.
+  ['UTF-16LE with its byte order mark', `${header}\r\nZoë €’,250000,3,2,4,60,5\r\n${wizards.slice(0, 3).join('\r\n')}\r\n`,
+    (text) => Buffer.from(`\ufeff${text}`, 'utf16le'), null],
+  ['UTF-16BE with its byte order mark', `${header}\nZoë €’,250000,3,2,4,60,5\n`,
+    (text) => Buffer.from(`\ufeff${text}`, 'utf16le').swap16(), null],
 ];
 const byName = (mages) => mages.map(({ name, entries }) => ({ name, entries }))
   .sort((one, other) => (one.name < other.name ? -1 : 1));
@@ -155,7 +160,7 @@ for (const [encoding, table, bytesOf, word] of encodings) {
     await emptyList();
     await importFile('rivals.csv', bytesOf(table));
     await suite.page.waitForFunction(() => document.getElementById('tables-state').textContent !== '', { timeout: 30000 });
-    const rows = table.trimEnd().split('\n').slice(1).map((line) => line.split(',').slice(0, 7));
+    const rows = table.trimEnd().split(/\r?\n/).slice(1).map((line) => line.split(',').slice(0, 7));
     const imported = `Imported from rivals.csv: ${rows.length} added, 0 updated.`;
     assert.deepEqual(await said(), [word === null ? imported : `${imported} ${word}`, []]);
     assert.deepEqual(byName(await suite.page.evaluate(() => window.magePowerList.mages())),
@@ -185,7 +190,9 @@ test('tables: a header that names no column it needs imports nothing, and says w
   await importFile('notes.csv', 'name,forts\nA,1\n');
   await suite.page.waitForFunction(() => document.getElementById('tables-state').textContent !== '', { timeout: 10000 });
   assert.deepEqual(await said(), ['Nothing imported from notes.csv: line 1: the header has no column for net power, '
-    + 'allies, barriers, acres, spell level.', []]);
+    + 'allies, barriers, acres, spell level; a header names its columns, in any case and spacing: name (or player, '
+    + 'mage), net power (or mage net power, game power, power, net), forts, allies (or ally), barriers (or barrier), '
+    + 'acres (or land), spell level (or spell, spell lvl, level, lvl).', []]);
   assert.deepEqual(await listed(), []);
 });
 
