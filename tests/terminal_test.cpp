@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -51,6 +52,17 @@ bool is_stopped(pid_t pid)
         const std::string line = proc_line(pid, "stat");
         const std::size_t name_end = line.rfind(')');
         return name_end != std::string::npos && line.compare(name_end, 3, ") T") == 0;
+    });
+}
+
+// Waits until the process `pid`, a child of the shell under test, has ended: a zombie, or
+// gone once the shell has reaped it.
+bool has_ended(pid_t pid)
+{
+    return within(seconds{10}, [pid] {
+        const std::string line = proc_line(pid, "stat");
+        const std::size_t name_end = line.rfind(')');
+        return name_end == std::string::npos || line.compare(name_end, 3, ") Z") == 0;
     });
 }
 
@@ -322,11 +334,7 @@ TEST_F(pause, a_job_killed_while_stopped_ends_at_once)
     const pid_t job = std::stoi(run.screen.substr(run.screen.find("job ") + 4));
     ASSERT_TRUE(is_stopped(job));
     type(run, "\n"); // the shell's read returns, and it kills the job
-    EXPECT_TRUE(within(seconds{10}, [job] {
-        const std::string line = proc_line(job, "stat");
-        const std::size_t name_end = line.rfind(')');
-        return name_end == std::string::npos || line.compare(name_end, 3, ") Z") == 0;
-    })) << "still not ended: " << proc_line(job, "stat");
+    EXPECT_TRUE(has_ended(job)) << "still not ended: " << proc_line(job, "stat");
     EXPECT_TRUE(same_settings(settings_of(run), before));
     type(run, "\n");
     EXPECT_TRUE(shows_at_end(run, with_crlf("status 143.\n"))) << "ended by SIGTERM: " << run.screen;
@@ -393,6 +401,28 @@ TEST_F(pause, ctrl_z_without_a_shell_to_come_back_to_changes_nothing)
     ends_after_one_prompt_and_a_key();
 }
 
+// A switch of the terminal that a signal cuts short (EINTR) is made again, to single keys
+// and back alike. No real signal can do it on cue: the pause holds the signals it handles
+// around each switch, and no other has a handler. So the program as built is given, by
+// LD_PRELOAD, a tcsetattr that fails each call once with EINTR: every switch is sure to
+// be cut short once, and a switch not made again shows as no wait or no restore.
+TEST_F(pause, a_switch_of_the_terminal_cut_short_by_a_signal_is_made_again)
+{
+#ifdef MAGE_POWER_INTERRUPTED_TCSETATTR
+    // A sanitizer build's AddressSanitizer wants its runtime loaded first, and is told not to.
+    const char* const asan_options = std::getenv("ASAN_OPTIONS");
+    ASSERT_NO_FATAL_FAILURE(start_pausing(
+        {"env", "LD_PRELOAD=" MAGE_POWER_INTERRUPTED_TCSETATTR,
+         "ASAN_OPTIONS=" + std::string{asan_options != nullptr ? asan_options : ""} +
+             ":verify_asan_link_order=0",
+         program}));
+    ASSERT_TRUE(waits_for_input(run.pid));
+    ends_after_one_prompt_and_a_key();
+#else
+    GTEST_SKIP() << "a fully static program loads no library";
+#endif
+}
+
 // In the background, the switch to single keys stops the program (SIGTTOU) until `fg`,
 // and then fails with EINTR: the pause makes it again and waits as always. With SIGTTIN
 // ignored, the read at the menu fails in the background and ends the dialogue.
@@ -416,6 +446,35 @@ TEST_F(pause, an_interrupted_switch_to_single_keys_is_made_again)
     type(run, "x");
     EXPECT_TRUE(exited_with_0(wait_for_exit(run, seconds{10}))) << run.screen;
     EXPECT_EQ(count_of(pause_prompt, run.screen), 1U) << run.screen;
+}
+
+// Killed there instead, as `kill %1` kills a stopped job (SIGTERM, then SIGCONT), the job
+// ends at once, by the SIGTERM, with the terminal as the shell has it: its switch was
+// never made, and its handler must not set the terminal in the background, which would
+// stop the job again (SIGTTOU) with the SIGTERM held. The test sends both itself, in that
+// order: bash's `kill %1` adds the SIGCONT only for a job it has seen stop, which it may
+// not have yet while it reads.
+TEST_F(pause, a_job_killed_while_its_switch_waits_in_the_background_ends_at_once)
+{
+    run = start_on_terminal({"bash", "-c",
+                             "set -m; (trap '' TTIN; exec \"$0\") & echo \"job $!.\"; "
+                             "read -r line; wait $!; echo \"status $?.\"",
+                             program});
+    ASSERT_GT(run.pid, 0);
+    before = settings_of(run);
+    ASSERT_TRUE(shows(run, [](const std::string& screen) {
+        return screen.find('.', screen.find("job ")) != std::string::npos;
+    })) << run.screen;
+    const pid_t job = std::stoi(run.screen.substr(run.screen.find("job ") + 4));
+    ASSERT_TRUE(is_stopped(job)) << run.screen;
+
+    ASSERT_EQ(::kill(job, SIGTERM), 0);
+    ASSERT_EQ(::kill(job, SIGCONT), 0);
+    ASSERT_TRUE(has_ended(job)) << "still not ended: " << proc_line(job, "stat");
+    EXPECT_TRUE(same_settings(settings_of(run), before));
+    type(run, "\n"); // the shell's read returns, and it waits for the job
+    EXPECT_TRUE(shows_at_end(run, "status 143.\r\n")) << "ended by SIGTERM: " << run.screen;
+    EXPECT_EQ(run.screen.find(pause_prompt), std::string::npos) << run.screen;
 }
 
 // The rest of a key that sends several bytes, such as an arrow key, goes with the pause:
