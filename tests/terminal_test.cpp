@@ -405,10 +405,11 @@ TEST_F(pause, ctrl_z_without_a_shell_to_come_back_to_changes_nothing)
 // and back alike. No real signal can do it on cue: the pause holds the signals it handles
 // around each switch, and no other has a handler. So the program as built is given, by
 // LD_PRELOAD, a tcsetattr that fails each call once with EINTR: every switch is sure to
-// be cut short once, and a switch not made again shows as no wait or no restore.
+// be cut short once, and a switch not made again shows as no wait or no restore. The fully
+// static program loads no library, and goes without this test.
+#ifdef MAGE_POWER_INTERRUPTED_TCSETATTR
 TEST_F(pause, a_switch_of_the_terminal_cut_short_by_a_signal_is_made_again)
 {
-#ifdef MAGE_POWER_INTERRUPTED_TCSETATTR
     // A sanitizer build's AddressSanitizer wants its runtime loaded first, and is told not to.
     const char* const asan_options = std::getenv("ASAN_OPTIONS");
     ASSERT_NO_FATAL_FAILURE(start_pausing(
@@ -418,10 +419,8 @@ TEST_F(pause, a_switch_of_the_terminal_cut_short_by_a_signal_is_made_again)
          program}));
     ASSERT_TRUE(waits_for_input(run.pid));
     ends_after_one_prompt_and_a_key();
-#else
-    GTEST_SKIP() << "a fully static program loads no library";
-#endif
 }
+#endif
 
 // In the background, the switch to single keys stops the program (SIGTTOU) until `fg`,
 // and then fails with EINTR: the pause makes it again and waits as always. With SIGTTIN
