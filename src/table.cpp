@@ -88,7 +88,7 @@ public:
 private:
     enum class first_row { data, header, bad_header };
 
-    bool take_plain_row(const plain_row_bytes& bytes);
+    bool take_plain_row(const plain_row_bytes& bytes, plain_row& row);
     void read_row(row_read& into, bool first);
     void read_entry(row_read& into, std::size_t entry, const cell_read& got, const cell_text& text);
     first_row decide_header(const row_read& first, std::uint64_t line);
@@ -185,14 +185,10 @@ void table_pass::read_entry(row_read& into, std::size_t entry, const cell_read& 
     into.note(entry_names[entry], said);
 }
 
-// Takes the first row as a header when one of its cells is a column's word; then each of
-// the six entries must be named once. A row that names columns only in everyday words
-// ("Power", "Level") and reads as six numbers is data, not a header.
 // Reads the next row in place when it is plain, writes it with its results and hands it
 // over as the general reader would; false, with nothing taken, for any other row.
-bool table_pass::take_plain_row(const plain_row_bytes& bytes)
+bool table_pass::take_plain_row(const plain_row_bytes& bytes, plain_row& row)
 {
-    plain_row row;
     if (!read_plain_row(bytes, input_.next(), input_.buffered_end(), entry_of_column_, name_column_, row)) {
         return false;
     }
@@ -236,6 +232,9 @@ bool table_pass::take_plain_row(const plain_row_bytes& bytes)
     return true;
 }
 
+// Takes the first row as a header when one of its cells is a column's word; then each of
+// the six entries must be named once. A row that names columns only in everyday words
+// ("Power", "Level") and reads as six numbers is data, not a header.
 table_pass::first_row table_pass::decide_header(const row_read& first, std::uint64_t line)
 {
     const auto& words = first.words;
@@ -319,9 +318,11 @@ table_outcome table_pass::run()
     bool any_read_in_part = false;
     row_read read;
     std::optional<plain_row_bytes> plain_bytes;
+    // Kept for the whole table: clearing it for each row costs more than reading the row.
+    plain_row plain;
     while (!output_.failed()) {
         // The first row is the general reader's, as it may be a header.
-        if (plain_bytes && take_plain_row(*plain_bytes)) {
+        if (plain_bytes && take_plain_row(*plain_bytes, plain)) {
             continue;
         }
         const int c = input_.peek();
