@@ -90,7 +90,7 @@ private:
 
     bool take_plain_row(const plain_row_bytes& bytes, plain_row& row);
     void read_row(row_read& into, bool first);
-    void read_entry(row_read& into, std::size_t entry, const cell_read& got, const cell_text& text);
+    void read_entry(row_read& into, std::size_t entry, const cell_read& got, const cell_text& text) const;
     first_row decide_header(const row_read& first, std::uint64_t line);
     void write_results(const row_read& done, std::uint64_t line);
     void hand_over(const row_read& done, std::uint64_t line) const;
@@ -158,7 +158,7 @@ void table_pass::read_row(row_read& into, bool first)
     }
 }
 
-void table_pass::read_entry(row_read& into, std::size_t entry, const cell_read& got, const cell_text& text)
+void table_pass::read_entry(row_read& into, std::size_t entry, const cell_read& got, const cell_text& text) const
 {
     into.found[entry] = true;
     if (got.number.outcome != number_outcome::read) {
