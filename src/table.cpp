@@ -318,7 +318,7 @@ table_outcome table_pass::run()
     bool any_read_in_part = false;
     row_read read;
     std::optional<plain_row_bytes> plain_bytes;
-    // Kept for the whole table: clearing it for each row costs more than reading the row.
+    // One for the whole table: a new one cleared for each row cost a sixth of the time.
     plain_row plain;
     while (!output_.failed()) {
         // The first row is the general reader's, as it may be a header.
