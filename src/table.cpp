@@ -4,12 +4,14 @@
 #include "power.hpp"
 #include "table_cells.hpp"
 #include "table_columns.hpp"
+#include "table_plain_rows.hpp"
 #include "table_writer.hpp"
 #include "utf16.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <optional>
 #include <string>
 #include <variant>
@@ -86,8 +88,9 @@ public:
 private:
     enum class first_row { data, header, bad_header };
 
+    bool take_plain_row(const plain_row_bytes& bytes, plain_row& row);
     void read_row(row_read& into, bool first);
-    void read_entry(row_read& into, std::size_t entry, const cell_read& got, const cell_text& text);
+    void read_entry(row_read& into, std::size_t entry, const cell_read& got, const cell_text& text) const;
     first_row decide_header(const row_read& first, std::uint64_t line);
     void write_results(const row_read& done, std::uint64_t line);
     void hand_over(const row_read& done, std::uint64_t line) const;
@@ -155,7 +158,7 @@ void table_pass::read_row(row_read& into, bool first)
     }
 }
 
-void table_pass::read_entry(row_read& into, std::size_t entry, const cell_read& got, const cell_text& text)
+void table_pass::read_entry(row_read& into, std::size_t entry, const cell_read& got, const cell_text& text) const
 {
     into.found[entry] = true;
     if (got.number.outcome != number_outcome::read) {
@@ -180,6 +183,53 @@ void table_pass::read_entry(row_read& into, std::size_t entry, const cell_read& 
         said += ", or as " + std::to_string(*grouped) + " with --thousands";
     }
     into.note(entry_names[entry], said);
+}
+
+// Reads the next row in place when it is plain, writes it with its results and hands it
+// over as the general reader would; false, with nothing taken, for any other row.
+bool table_pass::take_plain_row(const plain_row_bytes& bytes, plain_row& row)
+{
+    if (!read_plain_row(bytes, input_.next(), input_.buffered_end(), entry_of_column_, name_column_, row)) {
+        return false;
+    }
+    const std::uint64_t line = input_.line;
+    input_.take(row.length);
+    input_.skip_unowed(row.crlf ? 2 : 1);
+    input_.met_line_end(row.crlf);
+
+    // The two results and the line end, in one piece: separator, base power, separator,
+    // army power, CR LF at most.
+    const auto& v = row.values;
+    const power_breakdown figures = breakdown(v[0], v[1], v[2], v[3], v[4], v[5]);
+    std::array<char, 2 * (1 + 11) + 2> results{};
+    char* at = results.data();
+    char* const last = results.data() + results.size();
+    *at++ = input_.separator;
+    at = std::to_chars(at, last, figures.basepower).ptr;
+    *at++ = input_.separator;
+    at = std::to_chars(at, last, figures.army).ptr;
+    at = std::copy(input_.line_end.begin(), input_.line_end.end(), at);
+    output_.put({results.data(), static_cast<std::size_t>(at - results.data())});
+
+    if (row_ != nullptr) {
+        bool cut = false;
+        const auto within = [this, &cut](std::string_view cell) {
+            cut = cut || cell.size() > longest_cell_;
+            return cell.substr(0, longest_cell_);
+        };
+        table_row kept;
+        kept.line = line;
+        if (name_column_) {
+            kept.name = within(row.name);
+        }
+        for (std::size_t entry = 0; entry < entry_count; ++entry) {
+            kept.entries[entry] = within(row.entries[entry]);
+        }
+        kept.cut = cut;
+        kept.figures = figures;
+        (*row_)(kept);
+    }
+    return true;
 }
 
 // Takes the first row as a header when one of its cells is a column's word; then each of
@@ -267,7 +317,14 @@ table_outcome table_pass::run()
     bool any_not_computed = false;
     bool any_read_in_part = false;
     row_read read;
+    std::optional<plain_row_bytes> plain_bytes;
+    // One for the whole table: a new one cleared for each row cost a sixth of the time.
+    plain_row plain;
     while (!output_.failed()) {
+        // The first row is the general reader's, as it may be a header.
+        if (plain_bytes && take_plain_row(*plain_bytes, plain)) {
+            continue;
+        }
         const int c = input_.peek();
         if (c < 0) {
             break;
@@ -290,6 +347,9 @@ table_outcome table_pass::run()
         }
         if (first) {
             first = false;
+            if (options_.plain_rows_read_apart) {
+                plain_bytes = plain_row_bytes_for(input_.separator);
+            }
             const first_row kind = decide_header(read, line);
             if (kind == first_row::bad_header) {
                 return table_outcome::bad_header;

@@ -57,6 +57,11 @@ struct table_options {
     // An entry written wholly as a number in groups of three (1,234,567 or 1.234.567 or
     // 1 234 567) is read as the number it shows, not as its first group.
     bool thousands = false;
+    // Plain rows (no quotes, entries of a sign and at most eight digits) are read by a
+    // quicker reader of their own, to the same bytes, reports and rows as the general
+    // reader gives them. Off, every row goes through the general reader: the tests and
+    // fuzzers hold the two to each other that way.
+    bool plain_rows_read_apart = true;
 };
 
 // Reads the table through `read` to its end, writes it through `write` with the results,

@@ -1,0 +1,183 @@
+// Plain rows are read by a reader of their own; every other row goes to the general
+// reader from its start. Each table here runs both ways, the quick reader on and off,
+// whole and in small pieces, and must give the same output, reports, outcome and rows.
+// Where a case names the bytes a row starts with in the buffer, the quick reader must
+// also refuse that row itself.
+
+#include "case_name.hpp"
+#include "table.hpp"
+#include "table_plain_rows.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+const std::string header = "name,net power,forts,allies,barriers,acres,spell level\n";
+const std::string a_plain_row = "Zed,-12345678,+7,0,0,0,99\n";
+
+struct paths_case {
+    std::string name;
+    std::string input;
+    // What the buffer holds from a row's start when the quick reader meets it, under
+    // `header`'s columns: a row it must leave to the general reader. Empty for none.
+    std::string refused;
+    bool thousands = false;
+};
+
+void PrintTo(const paths_case& table, std::ostream* out)
+{
+    *out << table.name;
+}
+
+// The table through compute_table and read_table_rows: everything either one gives.
+struct both_runs {
+    std::string output;
+    std::string reports;
+    table_outcome outcome = table_outcome::computed;
+    std::string rows;
+    std::string rows_reports;
+    table_outcome rows_outcome = table_outcome::computed;
+};
+
+read_function reading(std::string_view input, std::size_t& taken, std::size_t piece)
+{
+    return [input, &taken, piece](char* into, std::size_t size) {
+        const std::size_t count = std::min({size, piece, input.size() - taken});
+        std::copy_n(input.data() + taken, count, into);
+        taken += count;
+        return static_cast<std::ptrdiff_t>(count);
+    };
+}
+
+both_runs run_both(std::string_view input, std::size_t piece, table_options options)
+{
+    both_runs run;
+    std::size_t taken = 0;
+    run.outcome = compute_table(
+        reading(input, taken, piece),
+        [&](const char* from, std::size_t size) {
+            run.output.append(from, size);
+            return static_cast<std::ptrdiff_t>(size);
+        },
+        [&](std::string_view line) { run.reports.append(line).append("\n"); }, options);
+    taken = 0;
+    // Cells kept up to 3 bytes, so that the rows handed over are cut too.
+    run.rows_outcome = read_table_rows(
+        reading(input, taken, piece),
+        [&](const table_row& row) {
+            std::string& rows = run.rows;
+            rows.append(std::to_string(row.line));
+            if (row.name) {
+                rows.append(" name [").append(*row.name).append("]");
+            }
+            for (const std::string_view entry : row.entries) {
+                rows.append(" [").append(entry).append("]");
+            }
+            if (row.figures) {
+                rows.append(" ").append(std::to_string(row.figures->basepower));
+                rows.append(" ").append(std::to_string(row.figures->army));
+            }
+            run.rows.append(row.cut ? " cut" : "").append(row.read_in_part ? " in part" : "").append("\n");
+        },
+        [&](std::string_view line) { run.rows_reports.append(line).append("\n"); }, 3, options);
+    return run;
+}
+
+std::string long_name(std::size_t length)
+{
+    return std::string(length, 'n');
+}
+
+class plain_rows : public testing::TestWithParam<paths_case> {};
+
+TEST_P(plain_rows, give_what_the_general_reader_gives)
+{
+    const paths_case& table = GetParam();
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, table.input.size()}) {
+        const both_runs general = run_both(table.input, piece, {.thousands = table.thousands, .plain_rows_read_apart = false});
+        const both_runs quick = run_both(table.input, piece, {.thousands = table.thousands, .plain_rows_read_apart = true});
+        EXPECT_EQ(quick.output, general.output) << "reads of " << piece;
+        EXPECT_EQ(quick.reports, general.reports) << "reads of " << piece;
+        EXPECT_EQ(quick.outcome, general.outcome) << "reads of " << piece;
+        EXPECT_EQ(quick.rows, general.rows) << "reads of " << piece;
+        EXPECT_EQ(quick.rows_reports, general.rows_reports) << "reads of " << piece;
+        EXPECT_EQ(quick.rows_outcome, general.rows_outcome) << "reads of " << piece;
+    }
+}
+
+std::string many_plain_rows()
+{
+    // Over 64 KiB, so that rows meet the end of the reader's buffer even when the input
+    // comes whole.
+    std::string rows = header;
+    for (int i = 0; i < 5000; ++i) {
+        rows += "Mage" + std::to_string(i) + "," + std::to_string(i * 1999) + ",1,2,3," + std::to_string(i) + ",40\n";
+    }
+    return rows;
+}
+
+std::vector<paths_case> cases()
+{
+    return {
+        // Rows the quick reader must hand over, each between plain ones.
+        {"a_quote_inside_a_cell", header + a_plain_row + "Fen \"the\" Bold,1,2,3,4,5,6\n" + a_plain_row,
+                   "Fen \"the\" Bold,1,2,3,4,5,6\n"},
+        {"a_quoted_cell", header + a_plain_row + "\"Gil,\nof two lines\",8,0,0,0,0,1\n" + a_plain_row,
+                   "\"Gil,\nof two lines\",8,0,0,0,0,1\n"},
+        {"a_lone_carriage_return", header + a_plain_row + "Hal\rx,1,2,3,4,5,6\r\n" + a_plain_row,
+                   "Hal\rx,1,2,3,4,5,6\r\n"},
+        {"nine_digits", header + a_plain_row + "Ida,123456789,0,0,0,0,0\nJo,4294967301,0,0,0,0,0\n" + a_plain_row,
+                   "Ida,123456789,0,0,0,0,0\n"},
+        {"a_sign_then_a_space", header + a_plain_row + "Kai,- 5,0,0,0,0,0\n" + a_plain_row, "Kai,- 5,0,0,0,0,0\n"},
+        {"white_space_around_an_entry", header + a_plain_row + "Lin, 5 ,0,0,0,0,0\n" + a_plain_row,
+                   "Lin, 5 ,0,0,0,0,0\n"},
+        {"a_number_read_in_part", header + a_plain_row + "Mo,5k,0,0,0,0,0\n" + a_plain_row, "Mo,5k,0,0,0,0,0\n"},
+        {"a_missing_entry", header + a_plain_row + "Nia,1,2,3,4,5\n" + a_plain_row, "Nia,1,2,3,4,5\n"},
+        {"an_empty_entry", header + a_plain_row + "Ove,,2,3,4,5,6\n" + a_plain_row, "Ove,,2,3,4,5,6\n"},
+        {"a_lone_sign", header + a_plain_row + "Pia,-,2,3,4,5,6\n" + a_plain_row, "Pia,-,2,3,4,5,6\n"},
+        {"rows_of_empty_cells_and_blank_lines", header + a_plain_row + ",,,,,,\n\n\r\n" + a_plain_row, ",,,,,,\n"},
+        // Longer than the reader's buffer: its line end is not there when the row starts.
+        {"a_long_row", header + a_plain_row + long_name(100000) + ",1,2,3,4,5,6\n" + a_plain_row,
+                   long_name(65536)},
+        {"a_row_across_the_end_of_the_buffer", header + a_plain_row + "Ros,1,2,3,4", "Ros,1,2,3,4"},
+        {"the_last_row_without_a_line_end", header + a_plain_row + "Sam,1,2,3,4,5,6", "Sam,1,2,3,4,5,6"},
+        // Tables whose rows the quick reader takes, held to the general reader.
+        {"many_rows_across_the_buffer", many_plain_rows(), {}},
+        {"crlf_and_semicolons",
+                   "name;net power;forts;allies;barriers;acres;spell level\r\nAnn;250000;3;2;4;60;5\r\nBo;1;0;0;0;0;0\n"
+                   "Cy;-99999999;0;0;0;0;0\r\n", {}},
+        {"tabs_and_numbers_in_groups",
+                   "net power\tnote\tforts\tallies\tbarriers\tacres\tspell\tname\n1,000\ta,b\t1\t1\t1\t1\t1\tAnn\n"
+                   "+00000001\t\t0\t0\t0\t0\t0\tBo\n",
+                   "", true},
+        {"no_header_and_more_cells", "1,0,0,0,0,0\n100000,1,1,1,1,1,extra,,cells\n-0,0,0,0,0,0,\n", {}},
+        {"a_header_after_blank_lines_sets_the_line_end", "\r\n\n" + header + a_plain_row + a_plain_row, {}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(tables, plain_rows, testing::ValuesIn(cases()), case_name{});
+
+TEST(plain_rows, leave_any_other_row_to_the_general_reader)
+{
+    constexpr std::array<int, 7> columns{-1, 0, 1, 2, 3, 4, 5};
+    for (const paths_case& table : cases()) {
+        if (!table.refused.empty()) {
+            plain_row row;
+            EXPECT_FALSE(read_plain_row(plain_row_bytes_for(','), table.refused.data(),
+                                        table.refused.data() + table.refused.size(), columns, 0, row))
+                << table.name;
+        }
+    }
+}
+
+} // namespace
