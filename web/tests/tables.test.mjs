@@ -28,6 +28,8 @@ const tables = [
     `${header}\nA,1,x,1,1,1,1\nB,5k,1,1,1,1,1\nC,1,2\nD,"1,2,3,4,5,6\n`],
   ['tab-separated, no header, a last line without its end', '7\t0\t0\t0\t0\t0\tnote\n-5\t1\t1\t1\t1\t1'],
   ['a header that lacks a column', 'name,forts\nA,1\n'],
+  ['semicolons, the words players use, a row of empty cells, a number in groups of three',
+    'Player;Power;Forts;Allies;Barriers;Land;Spell Lvl\r\nYsolde;"1.234.567";3;2;4;60;5\r\n;;;;;;\r\nBo;250000;1;1;1;1;1\r\n'],
   ['characters of two code units across the pieces', `${header}\n${wizards.join('\n')}\n`],
 ];
 
