@@ -4,6 +4,7 @@
 
 #include "table.hpp"
 #include "tables.hpp"
+#include "thousands.hpp"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,29 @@ TEST(table, utf16_comes_back_as_it_came)
     const table_run refused = run_table(le(u"name,forts\r\n"), 1);
     EXPECT_EQ(refused.output, "");
     EXPECT_EQ(refused.outcome, table_outcome::bad_header);
+}
+
+// What a cell shows as a number in groups of three, as spreadsheets write them, and what
+// it does not: one kind of separator, whole groups, no leading zero, nothing else.
+TEST(grouped_number, reads_whole_groups_of_one_kind_only)
+{
+    const std::vector<std::pair<std::string_view, std::optional<std::int32_t>>> cells{
+        {"1,234", 1234}, {" +1.000 ", 1000}, {"-12 345 678", -12345678},
+        {"1\xE2\x80\x89" "234", 1234}, {"1\xC2\xA0" "234\xC2\xA0" "567", 1234567},
+        {"4.294.967.296", 0}, {"- 2,147,483,649", 2147483647},
+        {"1234", std::nullopt}, {"1234,567", std::nullopt}, {"0,123", std::nullopt},
+        {"1,23", std::nullopt}, {"1,2345", std::nullopt}, {"1,234.567", std::nullopt},
+        {"1, 234", std::nullopt}, {"1  234", std::nullopt}, {"1,234 x", std::nullopt},
+        {"1\xC2\xA1" "234", std::nullopt}, {"1\xE2\x80\x8A" "234", std::nullopt}, {",234", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [cell, expected] : cells) {
+        grouped_number number;
+        for (const char c : cell) {
+            number.add(static_cast<unsigned char>(c));
+        }
+        EXPECT_EQ(number.value(), expected) << cell;
+    }
 }
 
 TEST(table, a_write_that_fails_stops_the_reading)
