@@ -232,7 +232,6 @@ struct temporary_file {
     }
 };
 
-
 // What one run of a tool cost.
 struct run_cost {
     double wall_seconds = 0;
