@@ -5,6 +5,9 @@
 // - Miller (`mlr --icsv --ocsv put`), which reads the header and names the columns;
 // - mawk and gawk, with the columns by their place (`-F,` and `OFS=,`);
 // - Python's csv module (csv.reader and csv.writer);
+// - DuckDB, through its npm package @duckdb/node-api (duckdb_table.mjs), the columns by
+//   name, when that package is installed: it is the one optional tool, left out with a
+//   line that says how to add it;
 // - the floor: `cat`, which writes the table back as it is and computes nothing.
 //
 // Each takes the table, written once in the temporary folder, on its standard input,
@@ -27,14 +30,18 @@
 // runs, each output must have the length the sums give. A mismatch fails the run.
 //
 // The contenders take turns in every iteration, so that whatever else the machine is
-// doing weighs on all alike: mage-power before each of the others, cat last. Counters:
-// each tool's wall and processor (user and system) time over mage-power's, mage-power's
-// over cat's, every tool's maximum resident memory in MiB, mage-power's own times a row,
-// and the size of the table in MiB. The Time column is a whole turn of all six.
+// doing weighs on all alike: mage-power right before each of the others, cat last. Each
+// ratio pairs a tool's run with mage-power's run right before it, one pair an iteration;
+// the counters give the median of those pairs over the iterations, with the lowest and
+// highest (`_min`, `_max`): each tool's wall and processor (user and system) time over
+// mage-power's, mage-power's over cat's. Besides, every tool's maximum resident memory in
+// MiB, mage-power's own times a row (the median of all its runs) and the size of the
+// table in MiB. The Time column is one iteration: a whole turn of all of them.
 //
 // MAGE_POWER_BENCH_TABLE_ROWS sets the number of rows (10,000,000 by default: a smaller
-// one makes a quick smoke run); MAGE_POWER_BENCH_PROGRAM puts another build of mage-power
-// in the place of this one.
+// one makes a quick smoke run); MAGE_POWER_BENCH_TABLE_ITERATIONS the number of turns (5
+// by default); MAGE_POWER_BENCH_PROGRAM puts another build of mage-power in the place of
+// this one.
 
 #include <benchmark/benchmark.h>
 
@@ -67,13 +74,14 @@
 namespace {
 
 constexpr std::int64_t default_row_count = 10000000;
+constexpr std::int64_t default_iteration_count = 5;
 constexpr std::int64_t sample_row_count = 1000;
 
 constexpr std::string_view header = "name,net power,forts,allies,barriers,acres,spell level";
 constexpr std::string_view result_header = ",base power,army power";
 
 // The same sums in each tool's own words. awk and Python take the columns by their
-// place in the header above; Miller by their names.
+// place in the header above; Miller and DuckDB by their names.
 constexpr const char* miller_expression =
     "${base power} = $acres * 1000 + $forts * 19360 + ${spell level} * 1000"
     " + $barriers * 3960 + $allies * 10000;"
@@ -92,20 +100,29 @@ constexpr const char* python_program =
     "            + int(row[4]) * 3960 + int(row[3]) * 10000)\n"
     "    out.writerow(row + [base, int(row[1]) - base])\n";
 
-std::int64_t row_count()
+// The npm package that brings DuckDB, and the status with which duckdb_table.mjs says
+// that it is not installed.
+constexpr std::string_view duckdb_package = "@duckdb/node-api";
+constexpr int duckdb_absent_status = 3;
+
+// A positive whole number from the environment variable, the default when it is unset,
+// nullopt when it holds anything else.
+std::optional<std::int64_t> positive_setting(const char* name, std::int64_t fallback)
 {
-    const char* text = std::getenv("MAGE_POWER_BENCH_TABLE_ROWS");
+    const char* text = std::getenv(name);
     if (text == nullptr) {
-        return default_row_count;
+        return fallback;
     }
     std::int64_t count = 0;
     const std::string_view view{text};
     const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), count);
     if (error != std::errc{} || end != view.data() + view.size() || count < 1) {
-        return 0;
+        return std::nullopt;
     }
     return count;
 }
+
+std::int64_t table_rows = default_row_count;
 
 const char* program_under_test()
 {
@@ -215,62 +232,46 @@ struct temporary_file {
     }
 };
 
+// What one run of a tool cost.
 struct run_cost {
-    std::chrono::duration<double> elapsed{};
-    double processor_seconds = 0;
+    double wall_seconds = 0;
+    double processor_seconds = 0; // user and system
     long max_rss_kib = 0;
-    int runs = 0;
-
-    double wall_seconds_a_run() const { return elapsed.count() / runs; }
-    double processor_seconds_a_run() const { return processor_seconds / runs; }
 };
 
 struct contender {
     std::string label;   // as the counters name it
-    std::string command; // as a user types it
+    std::string name;    // as messages name it
+    std::string command; // the program, as a user types it
     std::string package; // the Debian package that installs it
     std::vector<std::string> arguments;
     std::string program{}; // where it was found
-    run_cost cost{};
 };
 
+// In the order of their turns: mage-power runs right before each of the others.
 std::vector<contender>& contenders()
 {
     static std::vector<contender> all{
-        {"mage_power", "mage-power", "", {"--csv"}},
-        {"mlr", "mlr", "miller", {"--icsv", "--ocsv", "put", miller_expression}},
-        {"mawk", "mawk", "mawk", {"-F,", "-v", "OFS=,", awk_program}},
-        {"gawk", "gawk", "gawk", {"-F,", "-v", "OFS=,", awk_program}},
-        {"python", "python3", "python3", {"-c", python_program}},
-        {"cat", "cat", "coreutils", {}},
+        {"mage_power", "mage-power", "mage-power", "", {"--csv"}},
+        {"mlr", "mlr", "mlr", "miller", {"--icsv", "--ocsv", "put", miller_expression}},
+        {"mawk", "mawk", "mawk", "mawk", {"-F,", "-v", "OFS=,", awk_program}},
+        {"gawk", "gawk", "gawk", "gawk", {"-F,", "-v", "OFS=,", awk_program}},
+        {"python", "python3", "python3", "python3", {"-c", python_program}},
+        {"duckdb", "DuckDB", "node", "nodejs", {MAGE_POWER_DUCKDB_SCRIPT}},
+        {"cat", "cat", "cat", "coreutils", {}},
     };
     return all;
 }
 
-// Finds each tool, or says which package is missing.
-bool find_tools()
+std::string system_program(const std::string& command)
 {
-    bool all_found = true;
-    for (contender& tool : contenders()) {
-        if (tool.package.empty()) {
-            tool.program = program_under_test();
-            continue;
-        }
-        for (const char* folder : {"/usr/bin/", "/bin/"}) {
-            const std::string candidate = folder + tool.command;
-            if (::access(candidate.c_str(), X_OK) == 0) {
-                tool.program = candidate;
-                break;
-            }
-        }
-        if (tool.program.empty()) {
-            std::cerr << "mage-power-table-bench: " << tool.command
-                      << " is not in /usr/bin or /bin (Debian: apt-get install " << tool.package
-                      << ")\n";
-            all_found = false;
+    for (const char* folder : {"/usr/bin/", "/bin/"}) {
+        std::string candidate = folder + command;
+        if (::access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
         }
     }
-    return all_found;
+    return {};
 }
 
 // Reads from the descriptor to its end: into `kept` when one is given, else only
@@ -297,31 +298,133 @@ bool read_to_end(int descriptor, std::uint64_t& length, std::string* kept)
     }
 }
 
+std::vector<char*> argument_pointers(std::vector<std::string>& words)
+{
+    std::vector<char*> pointers;
+    std::transform(words.begin(), words.end(), std::back_inserter(pointers),
+                   [](std::string& word) { return word.data(); });
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// The whole environment of every program started here.
+char** tool_environment()
+{
+    static std::string locale = "LC_ALL=C.UTF-8";
+    static std::array<char*, 2> environment{locale.data(), nullptr};
+    return environment.data();
+}
+
+// Runs the program with no input, its standard output and error both into `said`.
+// Returns its exit status, or -1 when it could not be started or did not exit.
+int run_for_output(std::vector<std::string> words, std::string& said)
+{
+    std::array<int, 2> output{};
+    if (::pipe2(output.data(), O_CLOEXEC) != 0) {
+        return -1;
+    }
+    std::vector<char*> argv = argument_pointers(words);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+    pid_t pid = 0;
+    const bool spawned =
+        ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), tool_environment()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    std::uint64_t length = 0;
+    const bool read_all = read_to_end(output[0], length, &said);
+    ::close(output[0]);
+    if (!spawned) {
+        return -1;
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !read_all || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+// DuckDB is the one optional tool: without node or without its npm package it is left
+// out, and the benchmark's context says so in one line, with how to add it. A DuckDB
+// that is installed but does not load fails the run, as any other tool would.
+bool take_or_leave_duckdb()
+{
+    std::vector<contender>& all = contenders();
+    const auto duckdb =
+        std::find_if(all.begin(), all.end(), [](const contender& tool) { return tool.label == "duckdb"; });
+    const std::string how_to_add = std::string{"`npm ci` in "} + MAGE_POWER_NPM_FOLDER +
+                                   " installs it from package-lock.json";
+    const auto leave_out = [&](const std::string& why) {
+        benchmark::AddCustomContext("duckdb", "left out: " + why);
+        all.erase(duckdb);
+        return true;
+    };
+    if (duckdb->program.empty()) {
+        return leave_out("node is not in /usr/bin or /bin (Debian: apt-get install nodejs), "
+                         "nor then " + std::string{duckdb_package} + ": " + how_to_add);
+    }
+    std::string said;
+    const int status = run_for_output({duckdb->program, MAGE_POWER_DUCKDB_SCRIPT, "--probe"}, said);
+    if (status == duckdb_absent_status) {
+        return leave_out(std::string{duckdb_package} + " is not installed: " + how_to_add);
+    }
+    if (status != 0) {
+        std::cerr << "mage-power-table-bench: DuckDB (" << duckdb_package << ") does not load:\n"
+                  << said;
+        return false;
+    }
+    while (!said.empty() && said.back() == '\n') {
+        said.pop_back();
+    }
+    benchmark::AddCustomContext("duckdb", said + " (" + std::string{duckdb_package} + ", " +
+                                              duckdb->program + " " + MAGE_POWER_DUCKDB_SCRIPT + ")");
+    return true;
+}
+
+// Finds each tool, or says which package is missing.
+bool find_tools()
+{
+    bool all_found = true;
+    for (contender& tool : contenders()) {
+        if (tool.package.empty()) {
+            tool.program = program_under_test();
+            continue;
+        }
+        tool.program = system_program(tool.command);
+        if (tool.program.empty() && tool.label != "duckdb") {
+            std::cerr << "mage-power-table-bench: " << tool.command
+                      << " is not in /usr/bin or /bin (Debian: apt-get install " << tool.package
+                      << ")\n";
+            all_found = false;
+        }
+    }
+    return all_found && take_or_leave_duckdb();
+}
+
 // Runs the tool, through mage-power-measure, with the table on its standard input and
 // its standard output into a pipe read here to its end: kept in `kept` when one is
-// given, else only counted in `length`. False unless the tool ran and exited with
+// given, else only counted in `length`. nullopt unless the tool ran and exited with
 // status 0.
-bool run(contender& tool, const std::filesystem::path& table, std::uint64_t& length,
-         std::string* kept)
+std::optional<run_cost> run(const contender& tool, const std::filesystem::path& table,
+                            std::uint64_t& length, std::string* kept)
 {
     const auto start = std::chrono::steady_clock::now();
     std::array<int, 2> output{};
     std::array<int, 2> report{};
     if (::pipe2(output.data(), O_CLOEXEC) != 0) {
-        return false;
+        return std::nullopt;
     }
     if (::pipe2(report.data(), O_CLOEXEC) != 0) {
         ::close(output[0]);
         ::close(output[1]);
-        return false;
+        return std::nullopt;
     }
-    static std::string measure = MAGE_POWER_MEASURE;
-    std::vector<char*> argv{measure.data(), tool.program.data()};
-    std::transform(tool.arguments.begin(), tool.arguments.end(), std::back_inserter(argv),
-                   [](std::string& argument) { return argument.data(); });
-    argv.push_back(nullptr);
-    static std::string locale = "LC_ALL=C.UTF-8";
-    std::array<char*, 2> environment{locale.data(), nullptr};
+    std::vector<std::string> words{MAGE_POWER_MEASURE, tool.program};
+    words.insert(words.end(), tool.arguments.begin(), tool.arguments.end());
+    std::vector<char*> argv = argument_pointers(words);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -329,8 +432,8 @@ bool run(contender& tool, const std::filesystem::path& table, std::uint64_t& len
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, report[1], 3);
     pid_t pid = 0;
-    const bool spawned = ::posix_spawn(&pid, measure.c_str(), &actions, nullptr, argv.data(),
-                                       environment.data()) == 0;
+    const bool spawned =
+        ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), tool_environment()) == 0;
     posix_spawn_file_actions_destroy(&actions);
     ::close(output[1]);
     ::close(report[1]);
@@ -342,24 +445,22 @@ bool run(contender& tool, const std::filesystem::path& table, std::uint64_t& len
     const bool reported = read_to_end(report[0], usage_length, &usage_bytes);
     ::close(report[0]);
     if (!spawned) {
-        return false;
+        return std::nullopt;
     }
     int status = 0;
     const bool waited = ::waitpid(pid, &status, 0) == pid;
-    tool.cost.elapsed += std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     if (!waited || !read_all || !reported || usage_bytes.size() != sizeof(rusage) ||
         !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return false;
+        return std::nullopt;
     }
     rusage usage{};
     std::memcpy(&usage, usage_bytes.data(), sizeof usage);
     const auto seconds = [](const timeval& time) {
         return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
     };
-    tool.cost.processor_seconds += seconds(usage.ru_utime) + seconds(usage.ru_stime);
-    tool.cost.max_rss_kib = std::max(tool.cost.max_rss_kib, usage.ru_maxrss);
-    ++tool.cost.runs;
-    return true;
+    return run_cost{elapsed.count(), seconds(usage.ru_utime) + seconds(usage.ru_stime),
+                    usage.ru_maxrss};
 }
 
 // Where the output first differs from the expected one, as a line number.
@@ -378,11 +479,11 @@ std::optional<std::string> check_outputs()
     if (write_table(sample.path, sample_row_count, &expected) == 0) {
         return "cannot write " + sample.path.string();
     }
-    for (contender& tool : contenders()) {
+    for (const contender& tool : contenders()) {
         std::string got;
         std::uint64_t length = 0;
         if (!run(tool, sample.path, length, &got)) {
-            return tool.command + " failed on the sample table";
+            return tool.name + " failed on the sample table";
         }
         const bool copy_expected = tool.label == "cat";
         std::string copied;
@@ -392,10 +493,9 @@ std::optional<std::string> check_outputs()
         }
         const std::string& wanted = copy_expected ? copied : expected;
         if (got != wanted) {
-            return tool.command + "'s output of the sample table differs from the expected at " +
+            return tool.name + "'s output of the sample table differs from the expected at " +
                    first_difference(got, wanted);
         }
-        tool.cost = {};
     }
     return std::nullopt;
 }
@@ -434,73 +534,110 @@ void fail(benchmark::State& state, const std::string& why)
     any_run_failed = true;
 }
 
-void table_side_by_side(benchmark::State& state)
+// The median of the values, which are not empty.
+double median(std::vector<double> values)
 {
-    const std::int64_t rows = row_count();
-    if (rows == 0) {
-        fail(state, "MAGE_POWER_BENCH_TABLE_ROWS is not a positive whole number");
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The counter NAME, the median of the values, with the lowest and the highest of them as
+// NAME_min and NAME_max.
+void set_median_and_range(benchmark::State& state, const std::string& name,
+                          const std::vector<double>& values)
+{
+    if (values.empty()) {
         return;
     }
+    const auto [least, most] = std::minmax_element(values.begin(), values.end());
+    state.counters[name] = median(values);
+    state.counters[name + "_min"] = *least;
+    state.counters[name + "_max"] = *most;
+}
+
+void table_side_by_side(benchmark::State& state)
+{
     static const std::optional<std::string> mismatch = check_outputs();
     if (mismatch) {
         fail(state, *mismatch);
         return;
     }
-    static const generated_table table{rows};
+    static const generated_table table{table_rows};
     if (table.output_length == 0) {
         fail(state, "cannot write " + table.file.path.string());
         return;
     }
 
-    for (contender& tool : contenders()) {
-        tool.cost = {};
-    }
-    const auto run_checked = [&](contender& tool) {
+    const auto run_checked = [&](const contender& tool) -> std::optional<run_cost> {
         std::uint64_t length = 0;
-        if (!run(tool, table.file.path, length, nullptr)) {
-            fail(state, tool.command + " failed");
-            return false;
+        const std::optional<run_cost> cost = run(tool, table.file.path, length, nullptr);
+        if (!cost) {
+            fail(state, tool.name + " failed");
+            return std::nullopt;
         }
         const std::uint64_t expected =
             tool.label == "cat" ? table.input_length : table.output_length;
         if (length != expected) {
-            fail(state, tool.command + " wrote " + std::to_string(length) + " bytes where " +
+            fail(state, tool.name + " wrote " + std::to_string(length) + " bytes where " +
                             std::to_string(expected) + " were expected");
-            return false;
+            return std::nullopt;
         }
-        return true;
+        return cost;
     };
-    // mage-power runs right before each of the others, and its figures are the mean of
-    // those runs: one run of a second or two beside the others' tens would hang on
-    // whatever else the machine happened to do in that second.
-    contender& ours = contenders().front();
-    const auto turn_fails = [&](contender& other) { return !run_checked(ours) || !run_checked(other); };
+
+    // Each tool's run is held against mage-power's run right before it: the pair met the
+    // machine in the same state, which a second or two of mage-power beside the others'
+    // tens would not, were its runs pooled. One pair a tool an iteration.
+    struct pairs {
+        std::vector<double> wall_ratios;      // the tool's over mage-power's; cat: mage-power's over cat's
+        std::vector<double> processor_ratios; // the same with processor time
+        long max_rss_kib = 0;
+    };
+    const std::vector<contender>& all = contenders();
+    std::vector<pairs> of(all.size());
+    std::vector<double> our_wall_seconds;
+    std::vector<double> our_processor_seconds;
     for (auto _ : state) {
-        if (std::any_of(contenders().begin() + 1, contenders().end(), turn_fails)) {
-            return;
+        for (std::size_t i = 1; i < all.size(); ++i) {
+            const std::optional<run_cost> ours = run_checked(all.front());
+            if (!ours) {
+                return;
+            }
+            const std::optional<run_cost> theirs = run_checked(all[i]);
+            if (!theirs) {
+                return;
+            }
+            our_wall_seconds.push_back(ours->wall_seconds);
+            our_processor_seconds.push_back(ours->processor_seconds);
+            of.front().max_rss_kib = std::max(of.front().max_rss_kib, ours->max_rss_kib);
+            pairs& pair = of[i];
+            const bool floor = all[i].label == "cat";
+            pair.wall_ratios.push_back(floor ? ours->wall_seconds / theirs->wall_seconds
+                                             : theirs->wall_seconds / ours->wall_seconds);
+            pair.processor_ratios.push_back(floor
+                                                ? ours->processor_seconds / theirs->processor_seconds
+                                                : theirs->processor_seconds / ours->processor_seconds);
+            pair.max_rss_kib = std::max(pair.max_rss_kib, theirs->max_rss_kib);
         }
     }
 
-    const run_cost& us = ours.cost;
-    for (const contender& tool : contenders()) {
-        if (&tool != &ours && tool.label != "cat") {
-            state.counters[tool.label + "_wall_x"] =
-                tool.cost.wall_seconds_a_run() / us.wall_seconds_a_run();
-            state.counters[tool.label + "_cpu_x"] =
-                tool.cost.processor_seconds_a_run() / us.processor_seconds_a_run();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const std::string& label = all[i].label;
+        if (label == "cat") {
+            set_median_and_range(state, "wall_over_cat", of[i].wall_ratios);
+            set_median_and_range(state, "cpu_over_cat", of[i].processor_ratios);
+        } else if (i != 0) {
+            set_median_and_range(state, label + "_wall_x", of[i].wall_ratios);
+            set_median_and_range(state, label + "_cpu_x", of[i].processor_ratios);
         }
-        state.counters[tool.label + "_rss_mib"] = static_cast<double>(tool.cost.max_rss_kib) / 1024;
+        state.counters[label + "_rss_mib"] = static_cast<double>(of[i].max_rss_kib) / 1024;
     }
-    const run_cost& floor = contenders().back().cost;
-    state.counters["wall_over_cat"] = us.wall_seconds_a_run() / floor.wall_seconds_a_run();
-    state.counters["cpu_over_cat"] = us.processor_seconds_a_run() / floor.processor_seconds_a_run();
-    const auto row_count_as_double = static_cast<double>(rows);
-    state.counters["mage_power_wall_ns_row"] = us.wall_seconds_a_run() * 1e9 / row_count_as_double;
-    state.counters["mage_power_cpu_ns_row"] =
-        us.processor_seconds_a_run() * 1e9 / row_count_as_double;
+    const auto rows = static_cast<double>(table_rows);
+    state.counters["mage_power_wall_ns_row"] = median(our_wall_seconds) * 1e9 / rows;
+    state.counters["mage_power_cpu_ns_row"] = median(our_processor_seconds) * 1e9 / rows;
     state.counters["table_mib"] = static_cast<double>(table.input_length) / (1024 * 1024);
 }
-BENCHMARK(table_side_by_side)->Unit(benchmark::kSecond)->UseRealTime()->MinTime(1);
 
 } // namespace
 
@@ -510,9 +647,24 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
+    const std::optional<std::int64_t> rows =
+        positive_setting("MAGE_POWER_BENCH_TABLE_ROWS", default_row_count);
+    const std::optional<std::int64_t> iterations =
+        positive_setting("MAGE_POWER_BENCH_TABLE_ITERATIONS", default_iteration_count);
+    if (!rows || !iterations) {
+        std::cerr << "mage-power-table-bench: "
+                  << (rows ? "MAGE_POWER_BENCH_TABLE_ITERATIONS" : "MAGE_POWER_BENCH_TABLE_ROWS")
+                  << " is not a positive whole number\n";
+        return 1;
+    }
+    table_rows = *rows;
     if (!find_tools()) {
         return 1;
     }
+    benchmark::RegisterBenchmark("table_side_by_side", table_side_by_side)
+        ->Unit(benchmark::kSecond)
+        ->UseRealTime()
+        ->Iterations(*iterations);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return any_run_failed ? 1 : 0;
