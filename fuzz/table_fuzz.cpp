@@ -5,54 +5,20 @@
 // them come with the same reports, each cell within the length asked for.
 
 #include "table.hpp"
+#include "table_runs.hpp"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 
 namespace {
 
-struct table_run {
-    std::string output;
-    std::string reports;
-    table_outcome outcome = table_outcome::computed;
-};
-
-// Hands `input` over at most `piece` bytes a read, counting in `taken` what it gave.
-read_function reading(std::string_view input, std::size_t piece, std::size_t& taken)
-{
-    return [input, piece, &taken](char* into, std::size_t size) {
-        const std::size_t count = std::min({size, piece, input.size() - taken});
-        std::memcpy(into, input.data() + taken, count);
-        taken += count;
-        return static_cast<std::ptrdiff_t>(count);
-    };
-}
-
-table_run run_table(std::string_view input, std::size_t piece, const table_options& options)
-{
-    table_run run;
-    std::size_t taken = 0;
-    run.outcome = compute_table(
-        reading(input, piece, taken),
-        [&](const char* from, std::size_t size) {
-            run.output.append(from, size);
-            return static_cast<std::ptrdiff_t>(size);
-        },
-        [&](std::string_view line) {
-            // One line each, whatever the cells hold.
-            if (line.find('\n') != std::string_view::npos) {
-                std::abort();
-            }
-            run.reports.append(line).append("\n");
-        },
-        options);
-    return run;
-}
+using table_runs::reading;
+using table_runs::run_table;
+using table_runs::table_run;
 
 // The table's rows through read_table_rows, each cell kept up to `longest_cell` bytes:
 // their reports and the outcome, as run_table gives them.
@@ -60,9 +26,8 @@ table_run run_rows(std::string_view input, std::size_t piece, std::size_t longes
                    const table_options& options)
 {
     table_run run;
-    std::size_t taken = 0;
     run.outcome = read_table_rows(
-        reading(input, piece, taken),
+        reading(input, run.input_taken, piece),
         [&](const table_row& row) {
             const auto within = [&](std::string_view cell) { return cell.size() <= longest_cell; };
             const bool cut_where_full =
@@ -116,6 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input{reinterpret_cast<const char*>(data) + 1, size - 1};
 
     const table_run whole = run_table(input, input.size() + 1, options);
+    // One line each, whatever the cells hold.
+    if (static_cast<std::size_t>(std::count(whole.reports.begin(), whole.reports.end(), '\n')) !=
+        whole.report_count) {
+        std::abort();
+    }
     const table_run cut = run_table(input, piece, options);
     if (cut.output != whole.output || cut.reports != whole.reports || cut.outcome != whole.outcome) {
         std::abort();

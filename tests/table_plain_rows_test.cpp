@@ -7,14 +7,13 @@
 #include "case_name.hpp"
 #include "table.hpp"
 #include "table_plain_rows.hpp"
+#include "table_runs.hpp"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -39,60 +38,6 @@ void PrintTo(const paths_case& table, std::ostream* out)
     *out << table.name;
 }
 
-// The table through compute_table and read_table_rows: everything either one gives.
-struct both_runs {
-    std::string output;
-    std::string reports;
-    table_outcome outcome = table_outcome::computed;
-    std::string rows;
-    std::string rows_reports;
-    table_outcome rows_outcome = table_outcome::computed;
-};
-
-read_function reading(std::string_view input, std::size_t& taken, std::size_t piece)
-{
-    return [input, &taken, piece](char* into, std::size_t size) {
-        const std::size_t count = std::min({size, piece, input.size() - taken});
-        std::copy_n(input.data() + taken, count, into);
-        taken += count;
-        return static_cast<std::ptrdiff_t>(count);
-    };
-}
-
-both_runs run_both(std::string_view input, std::size_t piece, table_options options)
-{
-    both_runs run;
-    std::size_t taken = 0;
-    run.outcome = compute_table(
-        reading(input, taken, piece),
-        [&](const char* from, std::size_t size) {
-            run.output.append(from, size);
-            return static_cast<std::ptrdiff_t>(size);
-        },
-        [&](std::string_view line) { run.reports.append(line).append("\n"); }, options);
-    taken = 0;
-    // Cells kept up to 3 bytes, so that the rows handed over are cut too.
-    run.rows_outcome = read_table_rows(
-        reading(input, taken, piece),
-        [&](const table_row& row) {
-            std::string& rows = run.rows;
-            rows.append(std::to_string(row.line));
-            if (row.name) {
-                rows.append(" name [").append(*row.name).append("]");
-            }
-            for (const std::string_view entry : row.entries) {
-                rows.append(" [").append(entry).append("]");
-            }
-            if (row.figures) {
-                rows.append(" ").append(std::to_string(row.figures->basepower));
-                rows.append(" ").append(std::to_string(row.figures->army));
-            }
-            run.rows.append(row.cut ? " cut" : "").append(row.read_in_part ? " in part" : "").append("\n");
-        },
-        [&](std::string_view line) { run.rows_reports.append(line).append("\n"); }, 3, options);
-    return run;
-}
-
 std::string long_name(std::size_t length)
 {
     return std::string(length, 'n');
@@ -104,14 +49,17 @@ TEST_P(plain_rows, give_what_the_general_reader_gives)
 {
     const paths_case& table = GetParam();
     for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, table.input.size()}) {
-        const both_runs general = run_both(table.input, piece, {.thousands = table.thousands, .plain_rows_read_apart = false});
-        const both_runs quick = run_both(table.input, piece, {.thousands = table.thousands, .plain_rows_read_apart = true});
-        EXPECT_EQ(quick.output, general.output) << "reads of " << piece;
-        EXPECT_EQ(quick.reports, general.reports) << "reads of " << piece;
-        EXPECT_EQ(quick.outcome, general.outcome) << "reads of " << piece;
-        EXPECT_EQ(quick.rows, general.rows) << "reads of " << piece;
-        EXPECT_EQ(quick.rows_reports, general.rows_reports) << "reads of " << piece;
-        EXPECT_EQ(quick.rows_outcome, general.rows_outcome) << "reads of " << piece;
+        // Cells kept up to 3 bytes, so that the rows handed over are cut too.
+        const table_runs::both_runs general = table_runs::run_both(
+            table.input, piece, 3, {.thousands = table.thousands, .plain_rows_read_apart = false});
+        const table_runs::both_runs quick = table_runs::run_both(
+            table.input, piece, 3, {.thousands = table.thousands, .plain_rows_read_apart = true});
+        EXPECT_EQ(quick.written.output, general.written.output) << "reads of " << piece;
+        EXPECT_EQ(quick.written.reports, general.written.reports) << "reads of " << piece;
+        EXPECT_EQ(quick.written.outcome, general.written.outcome) << "reads of " << piece;
+        EXPECT_EQ(quick.kept.rows, general.kept.rows) << "reads of " << piece;
+        EXPECT_EQ(quick.kept.reports, general.kept.reports) << "reads of " << piece;
+        EXPECT_EQ(quick.kept.outcome, general.kept.outcome) << "reads of " << piece;
     }
 }
 

@@ -3,6 +3,7 @@
 // ends cut by a read are met; then what a failing read or write does.
 
 #include "table.hpp"
+#include "table_runs.hpp"
 #include "tables.hpp"
 #include "thousands.hpp"
 
@@ -21,38 +22,9 @@
 
 namespace {
 
-struct table_run {
-    std::string output;
-    std::string errors;
-    table_outcome outcome = table_outcome::computed;
-    std::size_t input_taken = 0;
-};
-
-// Hands `input` over at most `piece` bytes a read, counting in `taken` what it gave.
-read_function reading(std::string_view input, std::size_t& taken, std::size_t piece = SIZE_MAX)
-{
-    return [input, &taken, piece](char* into, std::size_t size) {
-        const std::size_t count = std::min({size, piece, input.size() - taken});
-        std::copy_n(input.data() + taken, count, into);
-        taken += count;
-        return static_cast<std::ptrdiff_t>(count);
-    };
-}
-
-// Runs the reader over `input`, handed over at most `piece` bytes a read.
-table_run run_table(std::string_view input, std::size_t piece, table_options options = {})
-{
-    table_run run;
-    const table_outcome outcome = compute_table(
-        reading(input, run.input_taken, piece),
-        [&](const char* from, std::size_t size) {
-            run.output.append(from, size);
-            return static_cast<std::ptrdiff_t>(size);
-        },
-        [&](std::string_view line) { run.errors.append(line).append("\n"); }, options);
-    run.outcome = outcome;
-    return run;
-}
+using table_runs::reading;
+using table_runs::run_table;
+using table_runs::table_run;
 
 int exit_status_of(table_outcome outcome)
 {
@@ -75,7 +47,7 @@ TEST_P(table_cases, give_the_same_bytes_however_the_input_is_cut)
                                     std::size_t{1} << 20}) {
         const table_run run = run_table(expected.input, piece, {.thousands = expected.thousands});
         EXPECT_EQ(run.output, expected.output) << "reads of " << piece;
-        EXPECT_EQ(run.errors, expected.errors) << "reads of " << piece;
+        EXPECT_EQ(run.reports, expected.errors) << "reads of " << piece;
         EXPECT_EQ(exit_status_of(run.outcome), expected.exit_status) << "reads of " << piece;
     }
 }
@@ -91,7 +63,7 @@ TEST(table, a_report_quotes_a_cell_on_one_line_and_cuts_it_whole)
     const table_run run =
         run_table(long_cell + ",0,0,0,0,0\n" + cut_inside + ",0,0,0,0,0\n\"x\ty\"\"\\\x01\",0,0,0,0,0\n",
                   1 << 20);
-    EXPECT_EQ(run.errors, "line 1, net power: \"" + std::string(38, 'a') + "\xC3\xA9\xE2\x80\xA6\" holds no number\n"
+    EXPECT_EQ(run.reports, "line 1, net power: \"" + std::string(38, 'a') + "\xC3\xA9\xE2\x80\xA6\" holds no number\n"
                           "line 2, net power: \"" + std::string(39, 'b') + "\xE2\x80\xA6\" holds no number\n"
                           "line 3, net power: \"x\\ty\\\"\\\\\\x01\" holds no number\n");
 }
@@ -106,7 +78,7 @@ TEST(table, a_long_row_and_a_long_number_stream_through)
     const table_run run = run_table(input, 4096);
     EXPECT_EQ(run.output, "name,net power,forts,allies,barriers,acres,spell level,base power,army power\n\"" +
                               name + "\"," + digits + ",0,0,0,0,0,0,5\n");
-    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.reports, "");
     EXPECT_EQ(run.outcome, table_outcome::computed);
 }
 
@@ -156,7 +128,7 @@ TEST(table, every_word_of_a_header_names_its_column)
         }
         const table_run run = run_table(header + "\nYsolde,250000,3,2,4,60,5\n", 1 << 20);
         EXPECT_EQ(run.output, header + ",base power,army power\nYsolde,250000,3,2,4,60,5,158920,91080\n") << word;
-        EXPECT_EQ(run.errors, "") << word;
+        EXPECT_EQ(run.reports, "") << word;
     }
 }
 
@@ -176,7 +148,7 @@ TEST(table, utf16_comes_back_as_it_came)
     const std::u16string name = u"Zo\u00EB \U0001D510 \xD800x\xDC00";
     const table_run run = run_table(le(u"1\u00A0" u"000,0,0,0,0,0," + name + u"\r\n") + "\x07", 3);
     EXPECT_EQ(run.output, le(u"1\u00A0" u"000,0,0,0,0,0," + name + u",0,1\r\n") + "\x07");
-    EXPECT_EQ(run.errors, "line 1, net power: \"1\xC2\xA0" "000\" read as 1, or as 1000 with --thousands\n");
+    EXPECT_EQ(run.reports, "line 1, net power: \"1\xC2\xA0" "000\" read as 1, or as 1000 with --thousands\n");
     EXPECT_EQ(run_table("\xFE\xFF", 1).output, "\xFE\xFF");
     const table_run refused = run_table(le(u"name,forts\r\n"), 1);
     EXPECT_EQ(refused.output, "");
