@@ -1,5 +1,7 @@
 #pragma once
 
+#include "number_input.hpp"
+
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -38,10 +40,10 @@ constexpr std::size_t longest_column_word = 12;
 std::optional<column_word> column_word_of(std::string_view folded_cell) noexcept;
 
 // Whether a byte of a cell is left out of its folded form, and how it is written there.
+// White space is the number reader's, space included.
 constexpr bool folds_away(int c) noexcept
 {
-    return c == ' ' || c == '_' || c == '-' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-           c == '\r';
+    return c == '_' || c == '-' || is_number_space(c);
 }
 constexpr char folded_char(int c) noexcept
 {

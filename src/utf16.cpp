@@ -53,9 +53,8 @@ struct utf16_reader {
     {
         while (end - at < wanted && !over) {
             if (at > 0) {
-                for (std::size_t i = at; i < end; ++i) {
-                    raw[i - at] = raw[i];
-                }
+                std::copy(raw.begin() + static_cast<std::ptrdiff_t>(at), raw.begin() + static_cast<std::ptrdiff_t>(end),
+                          raw.begin());
                 end -= at;
                 at = 0;
             }
