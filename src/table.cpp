@@ -96,6 +96,7 @@ private:
     void hand_over(const row_read& done, std::uint64_t line) const;
     static std::optional<power_breakdown> figures_of(const row_read& done) noexcept;
     void end_row() { output_.put(input_.line_end); }
+    void end_row_with_results(const std::optional<power_breakdown>& figures);
 
     table_writer output_;
     table_input input_;
@@ -197,19 +198,9 @@ bool table_pass::take_plain_row(const plain_row_bytes& bytes, plain_row& row)
     input_.skip_unowed(row.crlf ? 2 : 1);
     input_.met_line_end(row.crlf);
 
-    // The two results and the line end, in one piece: separator, base power, separator,
-    // army power, CR LF at most.
     const auto& v = row.values;
     const power_breakdown figures = breakdown(v[0], v[1], v[2], v[3], v[4], v[5]);
-    std::array<char, 2 * (1 + 11) + 2> results{};
-    char* at = results.data();
-    char* const last = results.data() + results.size();
-    *at++ = input_.separator;
-    at = std::to_chars(at, last, figures.basepower).ptr;
-    *at++ = input_.separator;
-    at = std::to_chars(at, last, figures.army).ptr;
-    at = std::copy(input_.line_end.begin(), input_.line_end.end(), at);
-    output_.put({results.data(), static_cast<std::size_t>(at - results.data())});
+    end_row_with_results(figures);
 
     if (row_ != nullptr) {
         bool cut = false;
@@ -266,19 +257,30 @@ std::optional<power_breakdown> table_pass::figures_of(const row_read& done) noex
     return breakdown(v[0], v[1], v[2], v[3], v[4], v[5]);
 }
 
+// The two result cells and the row's line end, in one piece, since nearly every row
+// ends so: separator, base power, separator, army power, CR LF at most; both cells
+// empty for a row without figures.
+void table_pass::end_row_with_results(const std::optional<power_breakdown>& figures)
+{
+    std::array<char, 2 * (1 + 11) + 2> results{};
+    char* at = results.data();
+    char* const last = results.data() + results.size();
+    *at++ = input_.separator;
+    if (figures) {
+        at = std::to_chars(at, last, figures->basepower).ptr;
+    }
+    *at++ = input_.separator;
+    if (figures) {
+        at = std::to_chars(at, last, figures->army).ptr;
+    }
+    at = std::copy(input_.line_end.begin(), input_.line_end.end(), at);
+    output_.put({results.data(), static_cast<std::size_t>(at - results.data())});
+}
+
 void table_pass::write_results(const row_read& done, std::uint64_t line)
 {
     input_.pay_owed();
-    const std::string_view separator{&input_.separator, 1};
-    output_.put(separator);
-    if (const auto figures = figures_of(done)) {
-        output_.put(figures->basepower);
-        output_.put(separator);
-        output_.put(figures->army);
-    } else {
-        output_.put(separator);
-    }
-    end_row();
+    end_row_with_results(figures_of(done));
     if (done.unclosed) {
         report_("line " + std::to_string(line) + ": a quoted cell is still open at the end of the input");
     } else if (!done.problems.empty()) {

@@ -1,8 +1,6 @@
 #include "table_writer.hpp"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <stdexcept>
 
 namespace {
@@ -21,13 +19,6 @@ void table_writer::put(std::string_view bytes)
         // More than the buffer holds goes out as it is, after what was gathered.
         write_out(bytes);
     }
-}
-
-void table_writer::put(std::int32_t value)
-{
-    std::array<char, 11> digits{}; // -2147483648
-    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    put(std::string_view{digits.data(), static_cast<std::size_t>(written.ptr - digits.data())});
 }
 
 // False also when the bytes cannot fit even an empty buffer.

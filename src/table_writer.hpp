@@ -3,7 +3,6 @@
 #include "transport.hpp"
 
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -17,7 +16,6 @@ struct table_writer {
     explicit table_writer(const write_function& destination);
 
     void put(std::string_view bytes);
-    void put(std::int32_t value);
     // Writes what is gathered: whether everything so far went.
     bool flush();
     void hold() noexcept { holding = true; }
