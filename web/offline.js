@@ -1,4 +1,3 @@
-'use strict';
 // Once visited from a web address, the page and its console open without a network: a
 // service worker (service-worker.js) keeps their files. Opened from disk the page needs
 // none, and browsers run no service workers there.

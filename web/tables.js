@@ -1,190 +1,211 @@
-'use strict';
 // Tables of mages in and out of the list: a .csv download, the rows copied as
 // tab-separated cells for a spreadsheet, and tables brought in from a file, a file
 // dropped on the list, or several lines pasted on the form. Every table goes through the
 // program's own table reader and writer (table-core.js), so that the download is what
 // `mage-power --csv` writes for the same rows.
-(function () {
-  const exportButton = document.getElementById('export-csv');
-  const copyButton = document.getElementById('copy-table');
-  const importButton = document.getElementById('import-table');
-  const chooser = document.getElementById('import-file');
-  const state = document.getElementById('tables-state');
-  const problems = document.getElementById('import-problems');
-  const list = window.magePowerList;
-  const { tables } = window.magePower;
-  // As the form keeps an entry, and the name field takes a name.
-  const longestEntry = 2000;
-  const longestName = 100;
-  const fileName = 'mage-power-list.csv';
+import { tableLines, tableOf, tables } from './core.js';
+import { longestEntry, longestName } from './entries.js';
+import { count, listElement, listedMages, mergeIn } from './list.js';
 
-  function say(text, lines = []) {
-    state.textContent = text;
-    problems.replaceChildren(...lines.map((line) => {
-      const item = document.createElement('li');
-      item.textContent = line;
-      return item;
-    }));
-  }
+const exportButton = document.getElementById('export-csv');
+const copyButton = document.getElementById('copy-table');
+const importButton = document.getElementById('import-table');
+const chooser = document.getElementById('import-file');
+const state = document.getElementById('tables-state');
+const problems = document.getElementById('import-problems');
+const fileName = 'mage-power-list.csv';
 
-  const count = (number) => `${number} ${number === 1 ? 'mage' : 'mages'}`;
+function say(text, lines = []) {
+  state.textContent = text;
+  problems.replaceChildren(...lines.map((line) => {
+    const item = document.createElement('li');
+    item.textContent = line;
+    return item;
+  }));
+}
 
-  // The list as the program writes it, with its results; null when it is empty.
-  async function listAsTable(separator) {
-    const mages = list.mages();
-    if (mages.length === 0) {
-      say('Nothing to take: the list is empty.');
-      return null;
-    }
-    const { tableOf, computeTable } = await tables();
-    return { mages, table: computeTable(tableOf(mages, separator)).output };
-  }
+// A cell that a spreadsheet would take for a formula (one that starts with =, +, -, @, a
+// tab or a carriage return) goes out as text: a quote mark ahead of it, as spreadsheets
+// read a cell typed so. A name from someone else's link could otherwise run in the
+// player's spreadsheet. A plain number with its sign stays a number.
+const formulaStart = /^[=+\-@\t\r]/;
+const signedNumber = /^[+-]?\d+$/;
+const asText = (text) => (formulaStart.test(text) && !signedNumber.test(text) ? `'${text}` : text);
 
-  exportButton.addEventListener('click', async () => {
-    const listed = await listAsTable(',');
-    if (listed === null) return;
-    const address = URL.createObjectURL(new Blob([listed.table], { type: 'text/csv' }));
-    const download = document.createElement('a');
-    download.href = address;
-    download.download = fileName;
-    document.body.append(download);
-    download.click();
-    download.remove();
-    // The download has taken the file by the next turn; a phone may take longer to ask
-    // where to save it, so the address stays a while.
-    setTimeout(() => URL.revokeObjectURL(address), 60000);
-    say(`Exported ${count(listed.mages.length)} as ${fileName}.`);
+// The program's table of `mages` (what tableOf wrote, with the results after each row)
+// with every cell safe for a spreadsheet. The table writer passes each row's cells
+// through as they came and adds the results on the same line, so each row as tableOf
+// wrote it gives way to the same row written safe.
+function safeForSpreadsheets(table, mages, separator) {
+  const written = tableLines(mages, separator);
+  const safe = tableLines(mages, separator, asText);
+  const parts = [];
+  let at = 0;
+  written.forEach((line, index) => {
+    const end = table.indexOf('\n', at + line.length);
+    if (!table.startsWith(line, at) || end === -1) throw new Error('the table writer changed a row');
+    parts.push(safe[index], table.slice(at + line.length, end + 1));
+    at = end + 1;
   });
+  parts.push(table.slice(at));
+  return parts.join('');
+}
 
-  copyButton.addEventListener('click', async () => {
-    const listed = await listAsTable('\t');
-    if (listed === null) return;
-    try {
-      await navigator.clipboard.writeText(listed.table);
-      say(`Copied ${count(listed.mages.length)} as a table: paste them into a spreadsheet's cells.`);
-    } catch {
-      say('This browser did not let the page copy.');
-    }
-  });
-
-  // Why a row that the table reader read is not kept, or null when it is.
-  function notKept(row) {
-    if (row.figures === null) return row.reports.join('; ') || `line ${row.line}: not computed`;
-    if (row.cut || row.entries.some((entry) => entry.length > longestEntry)) {
-      return `line ${row.line}: an entry is over ${longestEntry} characters, too long to keep`;
-    }
-    if (row.name !== null && row.name.length > longestName) {
-      return `line ${row.line}: the name is over ${longestName} characters, too long to keep`;
-    }
+// The list as the program writes it, with its results; null when it is empty.
+async function listAsTable(separator) {
+  const mages = listedMages();
+  if (mages.length === 0) {
+    say('Nothing to take: the list is empty.');
     return null;
   }
+  const { computeTable } = await tables();
+  return { mages, table: safeForSpreadsheets(computeTable(tableOf(mages, separator)).output, mages, separator) };
+}
 
-  // Adds the rows of `table` (text, or a file's bytes) to the list, and says what came of
-  // it, naming the rows left out; `note`, when there is one, says how the file was read.
-  async function bringIn(table, from, note = null) {
-    const tell = (text, lines) => say(note === null ? text : `${text} ${note}`, lines);
-    const { tableRows } = await tables();
-    const { rows, reports, outcome } = tableRows(table);
-    if (outcome === 'bad_header') {
-      tell(`Nothing imported from ${from}: ${reports.join('; ')}.`);
-      return;
-    }
-    const left = [];
-    const kept = [];
-    for (const row of rows) {
-      const why = notKept(row);
-      if (why === null) kept.push({ name: row.name, entries: row.entries });
-      else left.push(why);
-    }
-    if (rows.length === 0) {
-      tell(`Nothing imported from ${from}: it holds no rows.`);
-      return;
-    }
-    const { added, updated } = list.merge(kept);
-    const parts = [`${added} added`, `${updated} updated`];
-    if (left.length > 0) parts.push(`${left.length} ${left.length === 1 ? 'row' : 'rows'} not read, listed below`);
-    tell(`Imported from ${from}: ${parts.join(', ')}.`, left);
+exportButton.addEventListener('click', async () => {
+  const listed = await listAsTable(',');
+  if (listed === null) return;
+  const address = URL.createObjectURL(new Blob([listed.table], { type: 'text/csv' }));
+  const download = document.createElement('a');
+  download.href = address;
+  download.download = fileName;
+  document.body.append(download);
+  download.click();
+  download.remove();
+  // The download has taken the file by the next turn; a phone may take longer to ask
+  // where to save it, so the address stays a while.
+  setTimeout(() => URL.revokeObjectURL(address), 60000);
+  say(`Exported ${count(listed.mages.length)} as ${fileName}.`);
+});
+
+copyButton.addEventListener('click', async () => {
+  const listed = await listAsTable('\t');
+  if (listed === null) return;
+  try {
+    await navigator.clipboard.writeText(listed.table);
+    say(`Copied ${count(listed.mages.length)} as a table: paste them into a spreadsheet's cells.`);
+  } catch {
+    say('This browser did not let the page copy.');
   }
+});
 
-  // Whether `bytes` are UTF-8 throughout, checked a slice at a time so that the check
-  // makes no copy of a large file as text.
-  const checkedAtOnce = 1 << 20;
-  function isUtf8(bytes) {
-    const decoder = new TextDecoder('utf-8', { fatal: true });
+// Why a row that the table reader read is not kept, or null when it is.
+function notKept(row) {
+  if (row.figures === null) return row.reports.join('; ') || `line ${row.line}: not computed`;
+  if (row.cut || row.entries.some((entry) => entry.length > longestEntry)) {
+    return `line ${row.line}: an entry is over ${longestEntry} characters, too long to keep`;
+  }
+  if (row.name !== null && row.name.length > longestName) {
+    return `line ${row.line}: the name is over ${longestName} characters, too long to keep`;
+  }
+  return null;
+}
+
+// Adds the rows of `table` (text, or a file's bytes) to the list, and says what came of
+// it, naming the rows left out; `note`, when there is one, says how the file was read.
+async function bringIn(table, from, note = null) {
+  const tell = (text, lines) => say(note === null ? text : `${text} ${note}`, lines);
+  const { tableRows } = await tables();
+  const { rows, reports, outcome } = tableRows(table);
+  if (outcome === 'bad_header') {
+    tell(`Nothing imported from ${from}: ${reports.join('; ')}.`);
+    return;
+  }
+  const left = [];
+  const kept = [];
+  for (const row of rows) {
+    const why = notKept(row);
+    if (why === null) kept.push({ name: row.name, entries: row.entries });
+    else left.push(why);
+  }
+  if (rows.length === 0) {
+    tell(`Nothing imported from ${from}: it holds no rows.`);
+    return;
+  }
+  const { added, updated } = mergeIn(kept);
+  const parts = [`${added} added`, `${updated} updated`];
+  if (left.length > 0) parts.push(`${left.length} ${left.length === 1 ? 'row' : 'rows'} not read, listed below`);
+  tell(`Imported from ${from}: ${parts.join(', ')}.`, left);
+}
+
+// Whether `bytes` are UTF-8 throughout, checked a slice at a time so that the check
+// makes no copy of a large file as text.
+const checkedAtOnce = 1 << 20;
+function isUtf8(bytes) {
+  const decoder = new TextDecoder('utf-8', { fatal: true });
+  try {
+    for (let at = 0; at < bytes.length; at += checkedAtOnce) {
+      decoder.decode(bytes.subarray(at, at + checkedAtOnce), { stream: true });
+    }
+    decoder.decode();
+    return true;
+  } catch {
+    return false;
+  }
+}
+const startsWith = (bytes, start) => start.every((byte, index) => bytes[index] === byte);
+const utf8Mark = [0xef, 0xbb, 0xbf];
+const utf16Marks = [[0xff, 0xfe], [0xfe, 0xff]];
+
+// A file as the table reader takes it. UTF-8 goes as it is, byte for byte, as
+// `mage-power --csv` reads it, and so does a file that starts with a UTF-16 byte order
+// mark: what to make of UTF-16 is the table reader's business, as it is for the
+// program. Anything else is what an older spreadsheet saves, Windows-1252, where every
+// byte is a character: it goes as that text, with a word that it was read so. A UTF-8
+// mark ahead of bytes that are not UTF-8 stays a mark, which the reader passes over,
+// rather than three characters at the start of the first cell.
+function fileTable(bytes) {
+  if (utf16Marks.some((mark) => startsWith(bytes, mark)) || isUtf8(bytes)) return { table: bytes, note: null };
+  const marked = startsWith(bytes, utf8Mark);
+  const text = new TextDecoder('windows-1252').decode(marked ? bytes.subarray(utf8Mark.length) : bytes);
+  return { table: marked ? `\ufeff${text}` : text, note: 'Read as Windows-1252: the file is not UTF-8.' };
+}
+
+async function bringInFiles(files) {
+  for (const file of files) {
     try {
-      for (let at = 0; at < bytes.length; at += checkedAtOnce) {
-        decoder.decode(bytes.subarray(at, at + checkedAtOnce), { stream: true });
-      }
-      decoder.decode();
-      return true;
+      const { table, note } = fileTable(new Uint8Array(await file.arrayBuffer()));
+      await bringIn(table, file.name, note);
     } catch {
-      return false;
+      say(`The browser could not read ${file.name}.`);
     }
   }
-  const startsWith = (bytes, start) => start.every((byte, index) => bytes[index] === byte);
-  const utf8Mark = [0xef, 0xbb, 0xbf];
-  const utf16Marks = [[0xff, 0xfe], [0xfe, 0xff]];
+}
 
-  // A file as the table reader takes it. UTF-8 goes as it is, byte for byte, as
-  // `mage-power --csv` reads it, and so does a file that starts with a UTF-16 byte order
-  // mark: what to make of UTF-16 is the table reader's business, as it is for the
-  // program. Anything else is what an older spreadsheet saves, Windows-1252, where every
-  // byte is a character: it goes as that text, with a word that it was read so. A UTF-8
-  // mark ahead of bytes that are not UTF-8 stays a mark, which the reader passes over,
-  // rather than three characters at the start of the first cell.
-  function fileTable(bytes) {
-    if (utf16Marks.some((mark) => startsWith(bytes, mark)) || isUtf8(bytes)) return { table: bytes, note: null };
-    const marked = startsWith(bytes, utf8Mark);
-    const text = new TextDecoder('windows-1252').decode(marked ? bytes.subarray(utf8Mark.length) : bytes);
-    return { table: marked ? `\ufeff${text}` : text, note: 'Read as Windows-1252: the file is not UTF-8.' };
-  }
+importButton.addEventListener('click', () => chooser.click());
+chooser.addEventListener('change', async () => {
+  await bringInFiles([...chooser.files]);
+  chooser.value = '';
+});
 
-  async function bringInFiles(files) {
-    for (const file of files) {
-      try {
-        const { table, note } = fileTable(new Uint8Array(await file.arrayBuffer()));
-        await bringIn(table, file.name, note);
-      } catch {
-        say(`The browser could not read ${file.name}.`);
-      }
-    }
-  }
+// A file dropped on the list comes in; the list shows where it may land.
+const dropTarget = listElement;
+const carriesFiles = (event) => event.dataTransfer?.types.includes('Files');
+dropTarget.addEventListener('dragover', (event) => {
+  if (!carriesFiles(event)) return;
+  event.preventDefault();
+  event.dataTransfer.dropEffect = 'copy';
+  dropTarget.classList.add('dropping');
+});
+dropTarget.addEventListener('dragleave', (event) => {
+  if (!dropTarget.contains(event.relatedTarget)) dropTarget.classList.remove('dropping');
+});
+dropTarget.addEventListener('drop', (event) => {
+  if (!carriesFiles(event)) return;
+  event.preventDefault();
+  dropTarget.classList.remove('dropping');
+  bringInFiles([...event.dataTransfer.files]);
+});
 
-  importButton.addEventListener('click', () => chooser.click());
-  chooser.addEventListener('change', async () => {
-    await bringInFiles([...chooser.files]);
-    chooser.value = '';
-  });
-
-  // A file dropped on the list comes in; the list shows where it may land.
-  const dropTarget = list.element;
-  const carriesFiles = (event) => event.dataTransfer?.types.includes('Files');
-  dropTarget.addEventListener('dragover', (event) => {
-    if (!carriesFiles(event)) return;
+// Several lines pasted on the form or the list (rows copied from a spreadsheet or a
+// text) are a table: they add rows instead of filling one field. A line break that
+// only ends the text, as a copied cell brings, leaves the paste to the field.
+const pasteTargets = [document.getElementById('calculator'), dropTarget];
+for (const target of pasteTargets) {
+  target.addEventListener('paste', (event) => {
+    const text = event.clipboardData?.getData('text/plain') ?? '';
+    if (!/[\r\n]/.test(text.trim())) return;
     event.preventDefault();
-    event.dataTransfer.dropEffect = 'copy';
-    dropTarget.classList.add('dropping');
+    bringIn(text, 'the pasted lines');
   });
-  dropTarget.addEventListener('dragleave', (event) => {
-    if (!dropTarget.contains(event.relatedTarget)) dropTarget.classList.remove('dropping');
-  });
-  dropTarget.addEventListener('drop', (event) => {
-    if (!carriesFiles(event)) return;
-    event.preventDefault();
-    dropTarget.classList.remove('dropping');
-    bringInFiles([...event.dataTransfer.files]);
-  });
-
-  // Several lines pasted on the form or the list (rows copied from a spreadsheet or a
-  // text) are a table: they add rows instead of filling one field. A line break that
-  // only ends the text, as a copied cell brings, leaves the paste to the field.
-  const pasteTargets = [document.getElementById('calculator'), dropTarget];
-  for (const target of pasteTargets) {
-    target.addEventListener('paste', (event) => {
-      const text = event.clipboardData?.getData('text/plain') ?? '';
-      if (!/[\r\n]/.test(text.trim())) return;
-      event.preventDefault();
-      bringIn(text, 'the pasted lines');
-    });
-  }
-}());
+}

@@ -1,0 +1,56 @@
+// This device's storage (localStorage): the one place that touches it. Storage may be
+// refused (a private window, blocked site data: reading `localStorage` throws, or it is
+// null) or full; the page works without it, and each call says whether it worked.
+
+// Every key the page keeps, with its version where it has one. A format that changes
+// takes a new key, and the page carries the old one over.
+export const keys = {
+  // The six entries of the form, a JSON array of six texts.
+  entries: 'mage-power-entries',
+  // The form's name, as typed; no key when it is empty.
+  name: 'mage-power-name',
+  // The kept mages: {version: 1, mages: [{name, entries}]}.
+  list: 'mage-power-list-v1',
+};
+
+function store() {
+  try {
+    return window.localStorage ?? null;
+  } catch {
+    return null;
+  }
+}
+
+// The text kept under `key`: { text } (null when there is none), or null when storage
+// cannot be read.
+export function read(key) {
+  const kept = store();
+  if (kept === null) return null;
+  try {
+    return { text: kept.getItem(key) };
+  } catch {
+    return null;
+  }
+}
+
+// Keeps `text` under `key`, or removes the key when `text` is null; false when storage
+// refused it.
+export function write(key, text) {
+  const kept = store();
+  if (kept === null) return false;
+  try {
+    if (text === null) kept.removeItem(key);
+    else kept.setItem(key, text);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// Calls `listener` when another tab changes `key`, or clears this device's storage
+// altogether (an event without a key).
+export function onChangeElsewhere(key, listener) {
+  window.addEventListener('storage', (event) => {
+    if (event.key === key || event.key === null) listener();
+  });
+}
