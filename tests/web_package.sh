@@ -18,9 +18,9 @@ trap 'rm -rf "$scratch"' EXIT
 
 unzip -q "$zip" -d "$scratch"
 page=$scratch/mage-power-$version-web
-for file in index.html style.css form.js list.js tables.js calculator.js table-core.js \
+for file in index.html style.css page.js calculator.js table-core.js \
     console.js dialogue.js xterm.js xterm.css addon-fit.js LICENSE.txt THIRD-PARTY-NOTICES.txt \
-    offline.js service-worker.js manifest.webmanifest icon.svg icon-192.png icon-512.png; do
+    service-worker.js manifest.webmanifest icon.svg icon-192.png icon-512.png; do
     [[ -f $page/$file ]] || { echo "$zip lacks $file"; exit 1; }
 done
 # The terminal's scripts travel with their licences, word for word.

@@ -161,3 +161,74 @@ export function terminalText() {
 export function asScreen(text) {
   return text.split('\n').map((line) => line.trimEnd()).join('\n').replace(/\n+$/, '');
 }
+
+// The page's own scripts share nothing through `window`: the suites reach the page as a
+// player does, through its fields, its buttons and the address, and this device's
+// storage.
+
+// Puts a mage in the form's fields as typing would: each field's text, then its input
+// event, which the page reads the fields at.
+export function fillFields(page, { name, entries }) {
+  return page.evaluate((given, six) => {
+    const ids = ['gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'];
+    [['name', given], ...ids.map((id, index) => [id, six[index]])].forEach(([id, text]) => {
+      const field = document.getElementById(id);
+      field.value = text;
+      field.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+  }, name, entries);
+}
+
+// The mage in the form's fields: { name, entries }.
+export const fieldsOf = (page) => page.evaluate(() => ({
+  name: document.getElementById('name').value,
+  entries: ['gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'].map((id) => document.getElementById(id).value),
+}));
+
+// The list this device keeps, as stored: [{ name, entries }] in the order first kept.
+export const keptMages = async (page) =>
+  JSON.parse(await page.evaluate(() => localStorage.getItem('mage-power-list-v1')) ?? '{"mages":[]}').mages;
+
+// Waits until the list has loaded.
+export const listShown = (page) => page.waitForFunction(
+  () => !document.getElementById('list-empty').textContent.startsWith('Loading'), { timeout: 30000 });
+
+// The page's bridge to its core (web/core.js), for the suites that check it against the
+// native program: core.js bundled for the test and added to the open page as
+// window.pageCore = { calculator, tables, tableOf }. Only the tests add it.
+export async function addCoreHook(page) {
+  const { build } = await import('esbuild');
+  const bundled = await build({
+    stdin: {
+      contents: "import { calculator, tableOf, tables } from './core.js';\n" +
+        'window.pageCore = { calculator, tables, tableOf };\n',
+      resolveDir: new URL('..', import.meta.url).pathname,
+    },
+    bundle: true,
+    write: false,
+    format: 'iife',
+    logLevel: 'warning',
+  });
+  await page.addScriptTag({ content: bundled.outputFiles[0].text });
+}
+
+// The list this device keeps in the order the table shows it (its first page): the
+// names from the table, each with its stored entries.
+export async function shownMages(page) {
+  const kept = await keptMages(page);
+  const names = await page.$$eval('#list-table tbody tr:not(.details) th button', (buttons) =>
+    buttons.map((button) => button.textContent));
+  return names.map((name) => kept.find((mage) => mage.name === name));
+}
+
+// Opens the page afresh with this device's list as given ([{ name, entries }]), and
+// waits for the list.
+export async function withKeptList(page, mages, address = pageUrl) {
+  await page.goto(address);
+  await page.evaluate((text) => localStorage.setItem('mage-power-list-v1', text),
+    JSON.stringify({ version: 1, mages }));
+  await page.goto('about:blank');
+  await page.goto(address);
+  await page.waitForSelector('#figures:not([hidden])', { timeout: 30000 });
+  await listShown(page);
+}

@@ -9,7 +9,7 @@ import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
-  artifacts, engine, launchBrowser, openConsole, openPage, pageDir, pageUrl, waitForScreen,
+  artifacts, engine, launchBrowser, openConsole, openPage, pageDir, pageUrl, waitForScreen, withKeptList,
 } from './browser.mjs';
 
 const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
@@ -189,13 +189,12 @@ test(`accessibility: axe-core finds no violations, ${scheme}, with results, part
   assert.deepEqual(await violations(), []);
   // A list of mages, one read in part, sorted by name, a row removed with Undo offered,
   // Clear list asking, and on a phone a row opened to its counts.
-  await page.waitForFunction(() => window.magePowerList !== undefined, { timeout: 10000 });
-  await page.evaluate(() => window.magePowerList.merge([
+  await withKeptList(page, [
     { name: 'Rival 1', entries: ['250000', '3', '2', '4', '1200', '7'] },
     { name: 'Rival 2', entries: ['200000', '5k', '1', '1', '1', '1'] },
-    { name: '', entries: ['150000', '1', '1', '1', '1', '1'] },
+    { name: 'Mage 1', entries: ['150000', '1', '1', '1', '1', '1'] },
     { name: 'Gone', entries: ['1', '1', '1', '1', '1', '1'] },
-  ]));
+  ]);
   await page.click('#list-table th[data-column="name"] button');
   await page.click('#list-table tbody tr:first-child .row-actions .remove');
   await page.click('#clear-list');

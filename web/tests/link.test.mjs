@@ -8,7 +8,7 @@
 // prints them, and the link.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { engine, launchBrowser, nativeOutput, onePageForTheSuite, openPage, pageUrl } from './browser.mjs';
+import { engine, fieldsOf, launchBrowser, nativeOutput, onePageForTheSuite, openPage, pageUrl } from './browser.mjs';
 
 const fieldIds = ['gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'];
 const stored = ['11', '12', '13', '14', '15', '16'];
@@ -348,7 +348,7 @@ function keepOnDevice(mage) {
 const onDevice = () => suite.page.evaluate(() => ({
   name: localStorage.getItem('mage-power-name') ?? '', entries: JSON.parse(localStorage.getItem('mage-power-entries')),
 }));
-const inFields = () => suite.page.evaluate(() => window.magePower.current());
+const inFields = () => fieldsOf(suite.page);
 // The offer as the player sees it: shown, or kept in its place but gone.
 const offerShown = () => suite.page.$eval('#entries-offer', (offer) => offer.checkVisibility({ visibilityProperty: true }));
 

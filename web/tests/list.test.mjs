@@ -5,7 +5,7 @@
 // or storage refused never breaks the page, and is said.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { launchBrowser, nativeOutput, openPage, pageUrl } from './browser.mjs';
+import { fieldsOf, fillFields, launchBrowser, listShown, nativeOutput, openPage, pageUrl } from './browser.mjs';
 
 const listKey = 'mage-power-list-v1';
 const defaults = `${pageUrl}#gamepower=100000&forts=1&ally=1&barrier=1&acres=1&spell=1`;
@@ -32,14 +32,10 @@ async function reopen(page, stored, address = defaults) {
   await page.goto(address);
   await listShown(page);
 }
-const listShown = (page) => page.waitForFunction(() => window.magePowerList !== undefined &&
-  !document.getElementById('list-empty').textContent.startsWith('Loading'), { timeout: 30000 });
 
 // Fills the fields (a name, six entries) and presses Keep: what Keep said.
 async function keep(page, name, entries) {
-  await page.evaluate((given, six) => {
-    window.magePower.open({ name: given, entries: six });
-  }, name, entries);
+  await fillFields(page, { name, entries });
   await page.waitForFunction((six) => document.getElementById('spell').value === six[5], { timeout: 10000 }, entries);
   await page.click('#keep');
   return page.$eval('#kept-state', (state) => state.textContent);
@@ -93,15 +89,6 @@ test('list: Keep adds, updates by name, numbers the unnamed, and refuses what it
   assert.match(await page.$eval('#list-state', (state) => state.textContent), /Kept <b>Star<\/b>/);
   // As stored: names and entries, as typed.
   assert.deepEqual(JSON.parse(await stored(page)).mages.map(({ name }) => name), ['Rival', 'Mage 1', 'Mage 2', '<b>Star</b>']);
-  // The list's own word for other scripts: the shown order; merge updates by name and
-  // leaves a row with the same six entries as it is.
-  assert.deepEqual(await page.evaluate(() => [
-    window.magePowerList.merge([{ name: null, entries: ['100000', '1', '1', '1', '1', '1'] },
-      { name: 'Rival', entries: ['250000', '3', '2', '4', '1200', '9'] }, { name: 'New', entries: ['1', '1', '1', '1', '1', '1'] },
-      { name: '', entries: ['x', '1', '1', '1', '1', '1'] }]),
-    window.magePowerList.mages().map(({ name }) => name),
-    window.magePowerList.element.id]),
-  [{ added: 1, updated: 1 }, ['<b>Star</b>', 'Mage 1', 'Mage 2', 'New', 'Rival'], 'list']);
 });
 
 // Mages whose figures tie in some columns: [name, entries].
@@ -173,8 +160,7 @@ test('list: a row reopens in the fields and the address; the list lasts a reload
   await page.click('#list-table th[data-column="name"] button');
   await page.click('#list-table tbody tr:nth-child(2) th button');
   await page.waitForFunction(() => location.hash.startsWith('#name=Rival+7&gamepower=123456'), { timeout: 10000 });
-  assert.deepEqual(await page.evaluate(() => window.magePower.current()),
-    { name: 'Rival 7', entries: ['123456', '2', '3', '4', '5', '6'] });
+  assert.deepEqual(await fieldsOf(page), { name: 'Rival 7', entries: ['123456', '2', '3', '4', '5', '6'] });
 });
 
 // What this device may hold under the list's key that is not a list the page can read.
@@ -220,10 +206,8 @@ test('list: two tabs of one browser stay in step', async () => {
     // Each tab's buttons are pressed from within: a click from outside waits for its page
     // to be in front (Chromium), or lands on the window in front (WebKit's windows lie
     // one over the other).
-    await one.evaluate(() => {
-      window.magePower.open({ name: 'Seen in both', entries: ['1', '1', '1', '1', '1', '1'] });
-      return window.magePower.calculator.then(() => document.getElementById('keep').click());
-    });
+    await fillFields(one, { name: 'Seen in both', entries: ['1', '1', '1', '1', '1', '1'] });
+    await one.evaluate(() => document.getElementById('keep').click());
     // A tab behind another draws no frames, which waitForFunction waits for in Chromium:
     // each tab is asked again and again from here, until a deadline.
     const until = async (page, condition) => {
@@ -284,7 +268,7 @@ test('list: a link shares a list of 100 mages in at most 8000 characters, shown 
   // This device holds one of them, with other entries, and the player's own fields.
   const own = [{ name: 'Rival 3', entries: ['5', '1', '1', '1', '1', '1'] }, { name: 'Mine', entries: ['7', '1', '1', '1', '1', '1'] }];
   await reopen(page, store(own));
-  await page.evaluate(() => window.magePower.open({ name: '', entries: ['42', '2', '1', '1', '1', '1'] }));
+  await fillFields(page, { name: '', entries: ['42', '2', '1', '1', '1', '1'] });
   await page.waitForFunction(() => localStorage.getItem('mage-power-entries') === '["42","2","1","1","1","1"]',
     { timeout: 10000 });
   await page.goto('about:blank');
@@ -302,10 +286,18 @@ test('list: a link shares a list of 100 mages in at most 8000 characters, shown 
   assert.deepEqual(shown.map(([name]) => name).sort(), rivals.map(({ name }) => name).sort());
   assert.deepEqual(shown.find(([name]) => name === 'Rival 37').slice(4), rivals[36].entries.slice(1));
   // The fields and this device's list as they were.
-  assert.deepEqual((await page.evaluate(() => window.magePower.current())).entries, ['42', '2', '1', '1', '1', '1']);
+  assert.deepEqual((await fieldsOf(page)).entries, ['42', '2', '1', '1', '1', '1']);
   assert.equal(await stored(page), store(own));
+  // Keeping them keeps this device's own figures for a name it has, and names it, with
+  // one press to take the shared figures instead, and Undo.
   await page.click('#keep-shared');
-  assert.match(await page.$eval('#list-state', (state) => state.textContent), /99 added, 1 updated/);
+  assert.equal(await page.$eval('#list-state', (state) => state.textContent),
+    'Kept the shared list: 99 added, 0 updated. Already kept with other figures, yours stay: Rival 3.');
+  const ours = JSON.parse(await stored(page)).mages;
+  assert.deepEqual(ours.find(({ name }) => name === 'Rival 3'), own[0]);
+  assert.equal(ours.length, 101);
+  assert.equal(await page.$eval('#take-theirs', (button) => !button.hidden && button.textContent), 'Take theirs for 1 mage');
+  await page.click('#take-theirs');
   const kept = JSON.parse(await stored(page)).mages;
   assert.equal(kept.length, 101);
   // Every name and entry as it was shared, Rival 3 updated.

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { test } from 'node:test';
-import { onePageForTheSuite, pageUrl } from './browser.mjs';
+import { addCoreHook, keptMages, listShown, onePageForTheSuite, pageUrl, shownMages, withKeptList } from './browser.mjs';
 
 // What `mage-power --csv` writes for the table: its output and its reports.
 function nativeTable(input) {
@@ -34,10 +34,19 @@ const tables = [
 ];
 
 const suite = onePageForTheSuite();
-const onPage = (name, ...given) => suite.page.evaluate(async (called, args) => {
-  const tables = await window.magePower.tables();
-  return tables[called](...args);
-}, name, given);
+// The page's own bridge to its table core, added to the page for these tests.
+let hooked = null;
+async function onPage(name, ...given) {
+  if (hooked !== suite.page) {
+    await addCoreHook(suite.page);
+    hooked = suite.page;
+  }
+  return suite.page.evaluate(async (called, args) => {
+    if (called === 'tableOf') return window.pageCore.tableOf(...args);
+    const tables = await window.pageCore.tables();
+    return tables[called](...args);
+  }, name, given);
+}
 
 for (const [name, table] of tables) {
   test(`tables: ${name}: the page's reader and writer give the program's bytes and reports`, async () => {
@@ -51,7 +60,7 @@ for (const [name, table] of tables) {
     assert.deepEqual(read.rows.flatMap((row) => row.reports), expected.reports.filter((line) => !/header/.test(line)));
     // Each row's figures are the form's for its six entries; a row without them says why.
     const byForm = await suite.page.evaluate(async (rows) => {
-      const calculator = await window.magePower.calculator;
+      const calculator = await window.pageCore.calculator();
       return rows.map(({ entries }) => {
         const numbers = entries.map((entry) => calculator.read(entry)?.number ?? null);
         return numbers.includes(null) ? null : calculator.figures(numbers).slice(0, 2);
@@ -80,14 +89,15 @@ test('tables: tableOf writes each mage as a row that reads back as it was', asyn
 });
 
 // The list's own state, as the player sees it: [name, army power] a row.
-const listed = () => suite.page.evaluate(() => window.magePowerList.mages().map(({ name }) => name));
+const listed = async () => (await keptMages(suite.page)).map(({ name }) => name);
 const said = () => suite.page.evaluate(() => [document.getElementById('tables-state').textContent,
   [...document.querySelectorAll('#import-problems li')].map((item) => item.textContent)]);
 async function emptyList() {
   await suite.page.evaluate(() => localStorage.clear());
   await suite.page.goto(pageUrl);
-  await suite.page.waitForFunction(() => window.magePowerList !== undefined && document.querySelector('#figures:not([hidden])'),
-    { timeout: 30000 });
+  await suite.page.waitForSelector('#figures:not([hidden])', { timeout: 30000 });
+  await listShown(suite.page);
+  hooked = null;
 }
 
 // A file given to the page as the player would give it: picked in the file chooser, or
@@ -97,7 +107,7 @@ async function importFile(name, content, how = 'chosen') {
     const files = new DataTransfer();
     files.items.add(new File([typeof given === 'string' ? given : new Uint8Array(given)], fileName, { type: 'text/csv' }));
     if (way === 'dropped') {
-      const list = window.magePowerList.element;
+      const list = document.getElementById('list');
       for (const type of ['dragover', 'drop']) {
         list.dispatchEvent(new DragEvent(type, { dataTransfer: files, bubbles: true, cancelable: true }));
       }
@@ -112,20 +122,20 @@ async function importFile(name, content, how = 'chosen') {
 for (const how of ['chosen', 'dropped']) {
   test(`tables: a file ${how}: an import keeps the rows that can be read, lists the others, twice changes nothing`,
     async () => {
-      await emptyList();
-      await suite.page.evaluate(() => window.magePowerList.merge([{ name: 'Brann', entries: ['1', '1', '1', '1', '1', '1'] }]));
+      await withKeptList(suite.page, [{ name: 'Brann', entries: ['1', '1', '1', '1', '1', '1'] }]);
+      hooked = null;
       const table = `${header}\nYsolde,250000,3,2,4,60,5\nBad,1,x,1,1,1,1\nBrann,0,1,0,0,0,0\nPart,5k,1,1,1,1,1\n`;
       await importFile('rivals.csv', table, how);
       await suite.page.waitForFunction(() => document.getElementById('tables-state').textContent !== '', { timeout: 10000 });
       assert.deepEqual(await said(), ['Imported from rivals.csv: 2 added, 1 updated, 1 row not read, listed below.',
         ['line 3, forts: "x" holds no number']]);
-      const once = await suite.page.evaluate(() => window.magePowerList.mages());
+      const once = await keptMages(suite.page);
       assert.deepEqual(once.map(({ name }) => name).sort(), ['Brann', 'Part', 'Ysolde']);
       assert.deepEqual(once.find(({ name }) => name === 'Brann').entries, ['0', '1', '0', '0', '0', '0']);
       await suite.page.evaluate(() => { document.getElementById('tables-state').textContent = ''; });
       await importFile('rivals.csv', table, how);
       await suite.page.waitForFunction(() => document.getElementById('tables-state').textContent !== '', { timeout: 10000 });
-      assert.deepEqual(await suite.page.evaluate(() => window.magePowerList.mages()), once);
+      assert.deepEqual(await keptMages(suite.page), once);
     });
 }
 
@@ -165,7 +175,7 @@ for (const [encoding, table, bytesOf, word] of encodings) {
     const rows = table.trimEnd().split(/\r?\n/).slice(1).map((line) => line.split(',').slice(0, 7));
     const imported = `Imported from rivals.csv: ${rows.length} added, 0 updated.`;
     assert.deepEqual(await said(), [word === null ? imported : `${imported} ${word}`, []]);
-    assert.deepEqual(byName(await suite.page.evaluate(() => window.magePowerList.mages())),
+    assert.deepEqual(byName(await keptMages(suite.page)),
       byName(rows.map(([name, ...entries]) => ({ name, entries }))));
   });
 }
@@ -214,20 +224,21 @@ test('tables: several tab-separated lines pasted on the form add rows instead of
   assert.equal(await paste('12\n'), true, 'one line is left to the field');
   const before = await suite.page.$eval('#forts', (field) => field.value);
   assert.equal(await paste(`${header.replaceAll(',', '\t')}\nYsolde\t250000\t3\t2\t4\t60\t5\nBrann\t0\t1\t0\t0\t0\t0\n`), false);
-  await suite.page.waitForFunction(() => window.magePowerList.mages().length === 2, { timeout: 10000 });
+  await suite.page.waitForFunction(() => JSON.parse(localStorage.getItem('mage-power-list-v1'))?.mages.length === 2,
+    { timeout: 10000 });
   assert.deepEqual((await listed()).sort(), ['Brann', 'Ysolde']);
   assert.equal(await suite.page.$eval('#forts', (field) => field.value), before);
 });
 
 // The download as the player gets it: the page's object address, read back.
 test('tables: Export gives the list as mage-power --csv writes it, and Copy as table the same rows tab-separated', async () => {
-  await emptyList();
   const mages = [
     { name: 'Ysolde', entries: ['250000', '3', '2', '4', '60', '5'] },
     { name: 'Ann, "the" grey', entries: ['100000', '1', '1', '1', '1', '1'] },
     { name: 'Part', entries: ['5k', '1', '1', '1', '1', '1'] },
   ];
-  await suite.page.evaluate((given) => window.magePowerList.merge(given), mages);
+  await withKeptList(suite.page, mages);
+  hooked = null;
   await suite.page.evaluate(() => {
     window.downloads = [];
     const click = HTMLAnchorElement.prototype.click;
@@ -243,7 +254,7 @@ test('tables: Export gives the list as mage-power --csv writes it, and Copy as t
   await suite.page.waitForFunction(() => window.downloads.length === 1, { timeout: 10000 });
   const [[fileName, csv]] = await suite.page.evaluate(() => window.downloads);
   assert.equal(fileName, 'mage-power-list.csv');
-  const shown = await suite.page.evaluate(() => window.magePowerList.mages());
+  const shown = await shownMages(suite.page);
   const input = await onPage('tableOf', shown, ',');
   assert.equal(csv, nativeTable(input).output);
   assert.ok(csv.startsWith(`${header},base power,army power\n`));
@@ -255,6 +266,7 @@ test('tables: Export gives the list as mage-power --csv writes it, and Copy as t
   // What went out comes back in as it was.
   await emptyList();
   await importFile(fileName, csv);
-  await suite.page.waitForFunction(() => window.magePowerList.mages().length === 3, { timeout: 10000 });
-  assert.deepEqual(await suite.page.evaluate(() => window.magePowerList.mages()), shown);
+  await suite.page.waitForFunction(() => JSON.parse(localStorage.getItem('mage-power-list-v1'))?.mages.length === 3,
+    { timeout: 10000 });
+  assert.deepEqual(await shownMages(suite.page), shown);
 });

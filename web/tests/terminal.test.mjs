@@ -298,8 +298,7 @@ test('terminal: the shipped page keeps no global for the tests', async () => {
   await page.click('#open-console');
   await page.waitForFunction(() => document.querySelector('#terminal .xterm-rows')?.textContent
     .includes('Enter Number Choice:'), { timeout: 30000 });
-  // Only what the page's own scripts share with each other: the form and the list.
-  assert.deepEqual(await page.evaluate(() => Object.keys(window).filter((name) => /^mage/i.test(name))),
-    ['magePower', 'magePowerList']);
+  // The page's scripts share nothing through the window.
+  assert.deepEqual(await page.evaluate(() => Object.keys(window).filter((name) => /^mage/i.test(name))), []);
   await page.close();
 });

@@ -247,10 +247,10 @@ class Page {
     if (viewport) await this.setViewport(viewport);
   }
 
-  async addScriptTag({ path }) {
+  async addScriptTag({ path, content }) {
     await this.run(`const script = document.createElement('script');
       script.textContent = arguments[0];
-      document.head.append(script);`, await readFile(path, 'utf8'));
+      document.head.append(script);`, content ?? await readFile(path, 'utf8'));
   }
 
   async close() {
