@@ -3,35 +3,15 @@
 // column, and travels whole in a link. Every figure comes from the core, as in the form.
 import { listFragment, linkTo } from './address.js';
 import { calculator, tableOf, tables } from './core.js';
-import { entries as entryNames, entryLabels, longestEntry } from './entries.js';
+import { entryLabels, longestEntry } from './entries.js';
 import { merged, plain, readList, reckon, saveList } from './list-store.js';
+import { count, drawList, mageOf, rowFor, sorted } from './list-table.js';
 import { onChangeElsewhere, keys } from './storage.js';
 
 const labels = entryLabels();
-// The columns, each with what it sorts by.
-const columns = {
-  name: (mage) => mage.name,
-  net: (mage) => mage.numbers[0],
-  base: (mage) => mage.base,
-  army: (mage) => mage.army,
-  forts: (mage) => mage.numbers[1],
-  allies: (mage) => mage.numbers[2],
-  barriers: (mage) => mage.numbers[3],
-  acres: (mage) => mage.numbers[4],
-  spell: (mage) => mage.numbers[5],
-};
-const countNames = entryNames.slice(1).map(({ short }) => short);
-const collator = new Intl.Collator(undefined, { numeric: true });
-// The table shows this many rows at a time, with buttons to the others: a phone lays out
-// a thousand rows in about a second, fifty in a twentieth of that.
-const pageSize = 50;
 
 const section = document.getElementById('list');
-const table = document.getElementById('list-table');
-const caption = document.getElementById('list-caption');
-const body = table.tBodies[0];
-const headers = [...table.tHead.querySelectorAll('th[data-column]')];
-const empty = document.getElementById('list-empty');
+const body = document.getElementById('list-table').tBodies[0];
 const storageNote = document.getElementById('list-storage');
 const badStore = document.getElementById('list-stored-bad');
 const keptState = document.getElementById('kept-state');
@@ -41,16 +21,11 @@ const takeTheirsButton = document.getElementById('take-theirs');
 const shareButton = document.getElementById('share-list');
 const clearButton = document.getElementById('clear-list');
 const clearConfirm = document.getElementById('clear-confirm');
-const sharedBar = document.getElementById('list-shared');
 const keepShared = document.getElementById('keep-shared');
-const pager = document.getElementById('list-pages');
-const pagePlace = document.getElementById('list-place');
-const previousPage = document.getElementById('list-previous');
-const nextPage = document.getElementById('list-next');
 const heading = document.getElementById('list-heading');
 
 export const listElement = section;
-export const count = (number) => `${number} ${number === 1 ? 'mage' : 'mages'}`;
+export { count };
 
 // The calculator, once started: the list waits for it.
 let core = null;
@@ -59,10 +34,6 @@ let core = null;
 let mages = [];
 // The shared list while it is shown instead ({ mages, originals }), or null.
 let shared = null;
-let sortBy = 'army';
-let ascending = true;
-// The page of rows shown, from 0.
-let pageShown = 0;
 // What Undo puts back: the list as it was, until the next change; and where the focus
 // goes back to then.
 let undoList = null;
@@ -72,9 +43,9 @@ let declined = [];
 // Whether storage is there, and whether what it held could be read.
 let storageWorks = true;
 let storeUnreadable = false;
-const rows = new WeakMap();
-const mageOfRow = new WeakMap();
-const expanded = new WeakSet();
+
+// Draws the list shown: a shared list while there is one, else this device's.
+const render = (mage = null) => drawList(shared?.mages ?? mages, shared !== null, mage);
 
 function load() {
   const kept = readList(core);
@@ -95,105 +66,6 @@ function showStorage() {
     : 'This browser does not let the page keep the list on this device (storage refused or full): ' +
       'it lasts until the page is closed.';
 }
-
-// --- The table -------------------------------------------------------------------------
-
-function cell(tag, text, className) {
-  const element = document.createElement(tag);
-  element.textContent = text;
-  if (className) element.className = className;
-  return element;
-}
-function button(text, action, hiddenText) {
-  const element = cell('button', text, action);
-  element.type = 'button';
-  element.dataset.action = action;
-  if (hiddenText) element.append(cell('span', hiddenText, 'visually-hidden'));
-  return element;
-}
-// A row of the table, made once for each mage: a change makes a new mage.
-function rowOf(mage) {
-  let row = rows.get(mage);
-  if (row !== undefined) return row;
-  row = document.createElement('tr');
-  if (mage.partly) row.className = 'partly';
-  const name = document.createElement('th');
-  name.scope = 'row';
-  const open = button(mage.name, 'open');
-  open.title = 'Open in the fields';
-  name.append(open);
-  if (mage.partly) name.append(cell('span', ' (an entry read in part)', 'visually-hidden'));
-  row.append(name, cell('td', String(mage.numbers[0]), 'number figure'), cell('td', String(mage.base), 'number figure'),
-    cell('td', String(mage.army), 'number figure'));
-  for (const number of mage.numbers.slice(1)) row.append(cell('td', String(number), 'number count'));
-  const actions = cell('td', '', 'row-actions');
-  const more = button('More', 'more', ` about ${mage.name}`);
-  more.setAttribute('aria-expanded', 'false');
-  actions.append(more, button('Remove', 'remove', ` ${mage.name}`));
-  row.append(actions);
-  rows.set(mage, row);
-  mageOfRow.set(row, mage);
-  return row;
-}
-// On a phone the counts are hidden: More opens a line under the row with them.
-function detailsOf(mage) {
-  const row = document.createElement('tr');
-  row.className = 'details';
-  const details = document.createElement('td');
-  details.colSpan = 10;
-  details.textContent = mage.numbers.slice(1).map((number, index) => `${countNames[index]} ${number}`).join(', ');
-  if (shown() === mages) details.append(' ', button('Remove', 'remove', ` ${mage.name}`));
-  row.append(details);
-  mageOfRow.set(row, mage);
-  return row;
-}
-
-const shown = () => shared?.mages ?? mages;
-// The list in the order of the column chosen; equal rows keep their order.
-function sorted(list) {
-  const key = columns[sortBy];
-  const order = ascending ? 1 : -1;
-  const compare = sortBy === 'name' ? (a, b) => collator.compare(a, b) : (a, b) => a - b;
-  return list.slice().sort((one, other) => order * compare(key(one), key(other)));
-}
-
-// Draws the table; `mage`, when given, is shown on its page.
-function render(mage = null) {
-  const list = shown();
-  for (const header of headers) {
-    if (header.dataset.column === sortBy) header.setAttribute('aria-sort', ascending ? 'ascending' : 'descending');
-    else header.removeAttribute('aria-sort');
-  }
-  caption.textContent = shared ? `Shared list: ${count(list.length)}` : `Kept mages: ${count(list.length)}`;
-  section.classList.toggle('shared', shared !== null);
-  sharedBar.hidden = shared === null;
-  if (shared) keepShared.textContent = `Keep these ${count(list.length)}`;
-  table.hidden = list.length === 0;
-  empty.hidden = list.length > 0;
-  empty.textContent = shared ? 'The shared list holds no mages.'
-    : 'No mages kept yet. Keep adds the calculation above to this list, to compare mages side by side.';
-  shareButton.hidden = shared !== null || list.length === 0;
-  clearButton.hidden = shared !== null || list.length === 0;
-  if (clearButton.hidden) clearConfirm.hidden = true;
-  const order = sorted(list);
-  const pages = Math.max(1, Math.ceil(order.length / pageSize));
-  if (mage !== null && order.includes(mage)) pageShown = Math.floor(order.indexOf(mage) / pageSize);
-  pageShown = Math.min(pageShown, pages - 1);
-  const first = pageShown * pageSize;
-  const page = order.slice(first, first + pageSize);
-  pager.hidden = pages === 1;
-  pagePlace.textContent = `Mages ${first + 1} to ${first + page.length} of ${order.length}`;
-  previousPage.disabled = pageShown === 0;
-  nextPage.disabled = pageShown === pages - 1;
-  const children = [];
-  for (const one of page) {
-    children.push(rowOf(one));
-    if (expanded.has(one)) children.push(detailsOf(one));
-  }
-  body.replaceChildren(...children);
-}
-
-// --- Changes ---------------------------------------------------------------------------
 
 // Says what a change did; with Undo when it can be undone, and Take theirs while shared
 // mages were declined.
@@ -273,7 +145,7 @@ export function mergeIn(incoming) {
 function remove(mage, row) {
   // Undo brings the focus back to the row's name, or where the row was.
   const place = row.previousElementSibling ?? row.nextElementSibling;
-  const focus = () => rows.get(mage)?.querySelector('button') ?? place?.querySelector('button') ?? heading;
+  const focus = () => rowFor(mage)?.querySelector('button') ?? place?.querySelector('button') ?? heading;
   change(mages.filter((other) => other !== mage), { undoable: true, focus });
   say(`Removed ${mage.name}.`, true);
   undoButton.focus();
@@ -355,18 +227,6 @@ function takeTheirs() {
 
 // --- Events ----------------------------------------------------------------------------
 
-for (const header of headers) {
-  header.querySelector('button').addEventListener('click', () => {
-    const column = header.dataset.column;
-    if (column === sortBy) ascending = !ascending;
-    else {
-      sortBy = column;
-      ascending = true;
-    }
-    render();
-  });
-}
-
 // `open(mage)` opens a row's mage in the fields; `onSharedClosed` is called when a shared
 // list is kept or put away.
 export function startList({ open, onSharedClosed }) {
@@ -374,31 +234,18 @@ export function startList({ open, onSharedClosed }) {
   body.addEventListener('click', (event) => {
     const pressed = event.target.closest('button');
     const row = pressed?.closest('tr');
-    const mage = row && mageOfRow.get(row);
+    const mage = row && mageOf(row);
     if (!mage) return;
     const action = pressed.dataset.action;
     if (action === 'open') {
       open(plain(mage));
       say(`Opened ${mage.name} in the fields.`);
     } else if (action === 'remove') {
-      remove(mage, rows.get(mage) ?? row);
-    } else if (action === 'more') {
-      if (expanded.has(mage)) expanded.delete(mage);
-      else expanded.add(mage);
-      pressed.setAttribute('aria-expanded', String(expanded.has(mage)));
-      render();
+      remove(mage, rowFor(mage) ?? row);
     }
   });
   undoButton.addEventListener('click', undo);
   takeTheirsButton.addEventListener('click', takeTheirs);
-  previousPage.addEventListener('click', () => {
-    pageShown -= 1;
-    render();
-  });
-  nextPage.addEventListener('click', () => {
-    pageShown += 1;
-    render();
-  });
 
   clearButton.addEventListener('click', () => {
     document.getElementById('clear-question').textContent = `Remove all ${count(mages.length)} from the list?`;

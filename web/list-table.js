@@ -1,0 +1,183 @@
+// The list's table: a row for each mage, sorted by the column chosen, fifty rows at a
+// time, with the counts under a row's More on a phone. It draws the mages it is given;
+// list.js holds them.
+import { entries as entryNames } from './entries.js';
+
+// The columns, each with what it sorts by.
+const columns = {
+  name: (mage) => mage.name,
+  net: (mage) => mage.numbers[0],
+  base: (mage) => mage.base,
+  army: (mage) => mage.army,
+  forts: (mage) => mage.numbers[1],
+  allies: (mage) => mage.numbers[2],
+  barriers: (mage) => mage.numbers[3],
+  acres: (mage) => mage.numbers[4],
+  spell: (mage) => mage.numbers[5],
+};
+const countNames = entryNames.slice(1).map(({ short }) => short);
+const collator = new Intl.Collator(undefined, { numeric: true });
+// The table shows this many rows at a time, with buttons to the others: a phone lays out
+// a thousand rows in about a second, fifty in a twentieth of that.
+const pageSize = 50;
+
+const section = document.getElementById('list');
+const table = document.getElementById('list-table');
+const caption = document.getElementById('list-caption');
+const body = table.tBodies[0];
+const headers = [...table.tHead.querySelectorAll('th[data-column]')];
+const empty = document.getElementById('list-empty');
+const shareButton = document.getElementById('share-list');
+const clearButton = document.getElementById('clear-list');
+const clearConfirm = document.getElementById('clear-confirm');
+const sharedBar = document.getElementById('list-shared');
+const keepShared = document.getElementById('keep-shared');
+const pager = document.getElementById('list-pages');
+const pagePlace = document.getElementById('list-place');
+const previousPage = document.getElementById('list-previous');
+const nextPage = document.getElementById('list-next');
+
+export const count = (number) => `${number} ${number === 1 ? 'mage' : 'mages'}`;
+
+let sortBy = 'army';
+let ascending = true;
+// The page of rows shown, from 0.
+let pageShown = 0;
+const rows = new WeakMap();
+const mageOfRow = new WeakMap();
+const expanded = new WeakSet();
+// What was drawn last: the mages, and whether they are a shared list's.
+let drawn = { list: [], shared: false };
+
+// The mage of a row of the table (or of its details' row), or undefined.
+export const mageOf = (row) => mageOfRow.get(row);
+// The row drawn for a mage, or undefined.
+export const rowFor = (mage) => rows.get(mage);
+
+function cell(tag, text, className) {
+  const element = document.createElement(tag);
+  element.textContent = text;
+  if (className) element.className = className;
+  return element;
+}
+function button(text, action, hiddenText) {
+  const element = cell('button', text, action);
+  element.type = 'button';
+  element.dataset.action = action;
+  if (hiddenText) element.append(cell('span', hiddenText, 'visually-hidden'));
+  return element;
+}
+// A row of the table, made once for each mage: a change makes a new mage.
+function rowOf(mage) {
+  let row = rows.get(mage);
+  if (row !== undefined) return row;
+  row = document.createElement('tr');
+  if (mage.partly) row.className = 'partly';
+  const name = document.createElement('th');
+  name.scope = 'row';
+  const open = button(mage.name, 'open');
+  open.title = 'Open in the fields';
+  name.append(open);
+  if (mage.partly) name.append(cell('span', ' (an entry read in part)', 'visually-hidden'));
+  row.append(name, cell('td', String(mage.numbers[0]), 'number figure'), cell('td', String(mage.base), 'number figure'),
+    cell('td', String(mage.army), 'number figure'));
+  for (const number of mage.numbers.slice(1)) row.append(cell('td', String(number), 'number count'));
+  const actions = cell('td', '', 'row-actions');
+  const more = button('More', 'more', ` about ${mage.name}`);
+  more.setAttribute('aria-expanded', 'false');
+  actions.append(more, button('Remove', 'remove', ` ${mage.name}`));
+  row.append(actions);
+  rows.set(mage, row);
+  mageOfRow.set(row, mage);
+  return row;
+}
+// On a phone the counts are hidden: More opens a line under the row with them.
+function detailsOf(mage) {
+  const row = document.createElement('tr');
+  row.className = 'details';
+  const details = document.createElement('td');
+  details.colSpan = 10;
+  details.textContent = mage.numbers.slice(1).map((number, index) => `${countNames[index]} ${number}`).join(', ');
+  if (!drawn.shared) details.append(' ', button('Remove', 'remove', ` ${mage.name}`));
+  row.append(details);
+  mageOfRow.set(row, mage);
+  return row;
+}
+
+
+// The list in the order of the column chosen; equal rows keep their order.
+export function sorted(list) {
+  const key = columns[sortBy];
+  const order = ascending ? 1 : -1;
+  const compare = sortBy === 'name' ? (a, b) => collator.compare(a, b) : (a, b) => a - b;
+  return list.slice().sort((one, other) => order * compare(key(one), key(other)));
+}
+
+// Draws `list`, this device's or, with `shared`, a shared list's; `mage`, when given, is
+// shown on its page.
+export function drawList(list, shared, mage = null) {
+  drawn = { list, shared };
+  for (const header of headers) {
+    if (header.dataset.column === sortBy) header.setAttribute('aria-sort', ascending ? 'ascending' : 'descending');
+    else header.removeAttribute('aria-sort');
+  }
+  caption.textContent = shared ? `Shared list: ${count(list.length)}` : `Kept mages: ${count(list.length)}`;
+  section.classList.toggle('shared', shared);
+  sharedBar.hidden = !shared;
+  if (shared) keepShared.textContent = `Keep these ${count(list.length)}`;
+  table.hidden = list.length === 0;
+  empty.hidden = list.length > 0;
+  empty.textContent = shared ? 'The shared list holds no mages.'
+    : 'No mages kept yet. Keep adds the calculation above to this list, to compare mages side by side.';
+  shareButton.hidden = shared || list.length === 0;
+  clearButton.hidden = shared || list.length === 0;
+  if (clearButton.hidden) clearConfirm.hidden = true;
+  const order = sorted(list);
+  const pages = Math.max(1, Math.ceil(order.length / pageSize));
+  if (mage !== null && order.includes(mage)) pageShown = Math.floor(order.indexOf(mage) / pageSize);
+  pageShown = Math.min(pageShown, pages - 1);
+  const first = pageShown * pageSize;
+  const page = order.slice(first, first + pageSize);
+  pager.hidden = pages === 1;
+  pagePlace.textContent = `Mages ${first + 1} to ${first + page.length} of ${order.length}`;
+  previousPage.disabled = pageShown === 0;
+  nextPage.disabled = pageShown === pages - 1;
+  const children = [];
+  for (const one of page) {
+    children.push(rowOf(one));
+    if (expanded.has(one)) children.push(detailsOf(one));
+  }
+  body.replaceChildren(...children);
+}
+const redraw = () => drawList(drawn.list, drawn.shared);
+
+// A header's button sorts by its column; a second press reverses the order.
+for (const header of headers) {
+  header.querySelector('button').addEventListener('click', () => {
+    const column = header.dataset.column;
+    if (column === sortBy) ascending = !ascending;
+    else {
+      sortBy = column;
+      ascending = true;
+    }
+    redraw();
+  });
+}
+previousPage.addEventListener('click', () => {
+  pageShown -= 1;
+  redraw();
+});
+nextPage.addEventListener('click', () => {
+  pageShown += 1;
+  redraw();
+});
+// More opens a row to its counts, and closes it again.
+body.addEventListener('click', (event) => {
+  const pressed = event.target.closest('button[data-action="more"]');
+  const mage = pressed && mageOf(pressed.closest('tr'));
+  if (!mage) return;
+  if (expanded.has(mage)) expanded.delete(mage);
+  else expanded.add(mage);
+  pressed.setAttribute('aria-expanded', String(expanded.has(mage)));
+  redraw();
+});
