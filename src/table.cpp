@@ -92,8 +92,8 @@ private:
     void read_row(row_read& into, bool first);
     void read_entry(row_read& into, std::size_t entry, const cell_read& got, const cell_text& text) const;
     first_row decide_header(const row_read& first, std::uint64_t line);
-    void write_results(const row_read& done, std::uint64_t line);
-    void hand_over(const row_read& done, std::uint64_t line) const;
+    void write_results(const row_read& done, const std::optional<power_breakdown>& figures, std::uint64_t line);
+    void hand_over(const row_read& done, const std::optional<power_breakdown>& figures, std::uint64_t line) const;
     static std::optional<power_breakdown> figures_of(const row_read& done) noexcept;
     void end_row() { output_.put(input_.line_end); }
     void end_row_with_results(const std::optional<power_breakdown>& figures);
@@ -277,10 +277,11 @@ void table_pass::end_row_with_results(const std::optional<power_breakdown>& figu
     output_.put({results.data(), static_cast<std::size_t>(at - results.data())});
 }
 
-void table_pass::write_results(const row_read& done, std::uint64_t line)
+void table_pass::write_results(const row_read& done, const std::optional<power_breakdown>& figures,
+                               std::uint64_t line)
 {
     input_.pay_owed();
-    end_row_with_results(figures_of(done));
+    end_row_with_results(figures);
     if (done.unclosed) {
         report_("line " + std::to_string(line) + ": a quoted cell is still open at the end of the input");
     } else if (!done.problems.empty()) {
@@ -288,7 +289,8 @@ void table_pass::write_results(const row_read& done, std::uint64_t line)
     }
 }
 
-void table_pass::hand_over(const row_read& done, std::uint64_t line) const
+void table_pass::hand_over(const row_read& done, const std::optional<power_breakdown>& figures,
+                           std::uint64_t line) const
 {
     table_row kept;
     kept.line = line;
@@ -299,7 +301,7 @@ void table_pass::hand_over(const row_read& done, std::uint64_t line) const
         kept.entries[entry] = done.texts[entry];
     }
     kept.cut = done.cut;
-    kept.figures = figures_of(done);
+    kept.figures = figures;
     kept.read_in_part = kept.figures.has_value() && done.read_in_part;
     (*row_)(kept);
 }
@@ -370,9 +372,11 @@ table_outcome table_pass::run()
         }
         any_not_computed = any_not_computed || !read.computable || read.unclosed;
         any_read_in_part = any_read_in_part || read.read_in_part;
-        write_results(read, line);
+        // Worked out once, for the output and the row handed over alike.
+        const std::optional<power_breakdown> figures = figures_of(read);
+        write_results(read, figures, line);
         if (row_ != nullptr) {
-            hand_over(read, line);
+            hand_over(read, figures, line);
         }
     }
     input_.pay_owed();
