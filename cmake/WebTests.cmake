@@ -76,10 +76,10 @@ function(mage_power_web_tests)
     # suite, which checks that the rows fit, runs with each font in each engine; the
     # console and layout suites, which show the terminal too, take the fonts by turns
     # from engine to engine, and so do the suites that show no monospace text.
-    set(suites_chromium form link list tables console layout offline terminal)
-    set(suites_firefox form link list tables console layout terminal)
-    set(suites_webkit form link list tables console layout terminal)
-    foreach(suite form link list tables console layout offline terminal)
+    set(suites_chromium form link list formats tables console layout offline terminal)
+    set(suites_firefox form link list formats tables console layout terminal)
+    set(suites_webkit form link list formats tables console layout terminal)
+    foreach(suite form link list formats tables console layout offline terminal)
         set(fonts_${suite}_chromium dejavu)
         set(fonts_${suite}_firefox noto)
         set(fonts_${suite}_webkit dejavu)
