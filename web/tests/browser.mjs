@@ -166,24 +166,8 @@ export function asScreen(text) {
 // player does, through its fields, its buttons and the address, and this device's
 // storage.
 
-// Puts a mage in the form's fields as typing would: each field's text, then its input
-// event, which the page reads the fields at.
-export function fillFields(page, { name, entries }) {
-  return page.evaluate((given, six) => {
-    const ids = ['gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'];
-    [['name', given], ...ids.map((id, index) => [id, six[index]])].forEach(([id, text]) => {
-      const field = document.getElementById(id);
-      field.value = text;
-      field.dispatchEvent(new Event('input', { bubbles: true }));
-    });
-  }, name, entries);
-}
-
-// The mage in the form's fields: { name, entries }.
-export const fieldsOf = (page) => page.evaluate(() => ({
-  name: document.getElementById('name').value,
-  entries: ['gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'].map((id) => document.getElementById(id).value),
-}));
+// A mage put in the form's fields, and the mage the fields hold (player.mjs).
+export { fill as fillFields, inFields as fieldsOf } from './player.mjs';
 
 // The list this device keeps, as stored: [{ name, entries }] in the order first kept.
 export const keptMages = async (page) =>
