@@ -14,6 +14,7 @@ const section = document.getElementById('list');
 const body = document.getElementById('list-table').tBodies[0];
 const storageNote = document.getElementById('list-storage');
 const badStore = document.getElementById('list-stored-bad');
+const keepButton = document.getElementById('keep');
 const keptState = document.getElementById('kept-state');
 const listState = document.getElementById('list-state');
 const undoButton = document.getElementById('undo');
@@ -117,7 +118,7 @@ export function keep(current) {
       : `${kept.name} is already kept${where} with these entries.`;
   // Keeping over a name can be undone: the row's figures before were perhaps another
   // mage's.
-  if (how !== 'same') change(result, { undoable: how === 'updated', mage: kept, focus: document.activeElement });
+  if (how !== 'same') change(result, { undoable: how === 'updated', mage: kept, focus: keepButton });
   else render(kept);
   keptState.textContent = line;
   if (!storageWorks) keptState.textContent += ' Only for this visit: this browser does not let the page keep it.';
@@ -196,6 +197,13 @@ export function showShared(reckoned, leftOut) {
   return true;
 }
 
+// The shared list is no longer shown: Back or another address left it.
+export function hideShared() {
+  if (shared === null) return;
+  shared = null;
+  say('');
+  render();
+}
 let sharedClosed = () => {};
 function closeShared() {
   shared = null;

@@ -5,7 +5,7 @@ import { listInAddress } from './address.js';
 import { calculator, tables } from './core.js';
 import { longestName } from './entries.js';
 import { reckon } from './list-store.js';
-import { showShared } from './list.js';
+import { hideShared, showShared } from './list.js';
 
 const listState = document.getElementById('list-state');
 
@@ -39,12 +39,14 @@ async function openShared(text) {
   showShared(list, leftOut);
 }
 
-// Opens the list in the address, now and whenever a list link is opened over the page.
+// Opens the list in the address, now and whenever a list link is opened over the page;
+// an address without one (Back, or another link) puts it away.
 export function startSharedList() {
   const text = listInAddress();
   if (text !== null) openShared(text);
   window.addEventListener('hashchange', () => {
     const given = listInAddress();
     if (given !== null) openShared(given);
+    else hideShared();
   });
 }

@@ -166,6 +166,9 @@ const partlyRead = [
   ['1,2345', 'read as 1; ",2345" is not part of the number', null],
   ['1,234,567x', 'read as 1; ",234,567x" is not part of the number', null],
   ['3000000000', 'read as -1294967296: 3000000000 is beyond 32 bits and wraps', null],
+  // One past each end of 32 bits, and eleven digits that are all zeros but the last.
+  ['2147483648', 'read as -2147483648: 2147483648 is beyond 32 bits and wraps', null],
+  ['-00000000002147483649', 'read as 2147483647: -2147483649 is beyond 32 bits and wraps', null],
   ['-2147483649', 'read as 2147483647: -2147483649 is beyond 32 bits and wraps', null],
   ['+ 0004294967296', 'read as 0: 4294967296 is beyond 32 bits and wraps', null],
   [`${'9'.repeat(23)}.5`,

@@ -72,14 +72,16 @@ test('list: Keep adds, updates by name, numbers the unnamed, and refuses what it
     ['Bad', ['1', 'x', '1', '', '1', '1'], /^Nothing kept: no number in Forts, Barriers\.$/, ['Mage 2', 'Mage 1', 'Rival']],
     ['Long', ['1', '1', '1', '1', `1${' '.repeat(2000)}`, '1'], /^Nothing kept: over 2000 characters in Acres\.$/,
       ['Mage 2', 'Mage 1', 'Rival']],
-    ['<b>Star</b>', ['200000', '5k', '1', '1', '1', '1'], /^Kept <b>Star<\/b>\.$/, ['Mage 2', 'Mage 1', '<b>Star</b>', 'Rival']],
+    // The longest entry kept: 2000 characters.
+    ['Edge', ['1', '1', '1', '1', `1${' '.repeat(1999)}`, '1'], /^Kept Edge\.$/, ['Mage 2', 'Mage 1', 'Rival', 'Edge']],
+    ['<b>Star</b>', ['200000', '5k', '1', '1', '1', '1'], /^Kept <b>Star<\/b>\.$/, ['Mage 2', 'Mage 1', '<b>Star</b>', 'Rival', 'Edge']],
   ];
   for (const [name, entries, said, expected] of steps) {
     assert.match(await keep(page, name, entries), said, name);
     assert.deepEqual((await names(page)).sort(), expected.sort(), name);
   }
   await page.click('#list-table th[data-column="name"] button');
-  const rows = await shownRows(page);
+  const rows = (await shownRows(page)).filter(([name]) => name !== 'Edge');
   // Figures as the native program gives them; the one read in part starred.
   assert.deepEqual(rows.map(([name]) => name), ['<b>Star</b>', 'Mage 1', 'Mage 2', 'Rival']);
   assert.deepEqual(rows.at(-1), ['Rival', ...native([...rival.slice(0, 5), '8']), '3', '2', '4', '1200', '8']);
@@ -88,7 +90,24 @@ test('list: Keep adds, updates by name, numbers the unnamed, and refuses what it
   assert.equal(await page.evaluate(() => document.querySelectorAll('#list b').length), 0);
   assert.match(await page.$eval('#list-state', (state) => state.textContent), /Kept <b>Star<\/b>/);
   // As stored: names and entries, as typed.
-  assert.deepEqual(JSON.parse(await stored(page)).mages.map(({ name }) => name), ['Rival', 'Mage 1', 'Mage 2', '<b>Star</b>']);
+  assert.deepEqual(JSON.parse(await stored(page)).mages.map(({ name }) => name),
+    ['Rival', 'Mage 1', 'Mage 2', 'Edge', '<b>Star</b>']);
+});
+
+// A name is one mage's whatever its case and the spaces around it; the row takes the
+// latest spelling. Keeping over a name can be undone: the figures kept before may have
+// been another mage's, and Undo puts them back and the focus where it was.
+test('list: one row for a name in any case; keeping over it has Undo', async () => {
+  const { page } = suite;
+  await reopen(page, null);
+  const weeks = [['Ysolde', '100000'], [' ysolde ', '200000'], ['YSOLDE', '300000']];
+  for (const [name, net] of weeks) await keep(page, name, [net, '1', '1', '1', '1', '1']);
+  assert.deepEqual(await shownRows(page).then((rows) => rows.map((row) => row.slice(0, 2))), [['YSOLDE', '300000']]);
+  assert.equal(await page.$eval('#list-state', (state) => state.textContent),
+    'Updated YSOLDE: kept before, now with these entries.');
+  await page.click('#undo');
+  assert.deepEqual(JSON.parse(await stored(page)).mages, [{ name: 'ysolde', entries: ['200000', '1', '1', '1', '1', '1'] }]);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'keep');
 });
 
 // Mages whose figures tie in some columns: [name, entries].
@@ -221,6 +240,12 @@ test('list: two tabs of one browser stay in step', async () => {
       true);
     await other.evaluate(() => document.querySelector('#list-table tbody .row-actions .remove').click());
     assert.equal(await until(one, () => document.getElementById('list-table').hidden), true);
+    // This device's storage cleared in one tab (an event that names no key): the other
+    // follows.
+    await one.evaluate(() => document.getElementById('keep').click());
+    assert.equal(await until(other, () => !document.getElementById('list-table').hidden), true);
+    await one.evaluate(() => localStorage.clear());
+    assert.equal(await until(other, () => document.getElementById('list-table').hidden), true);
   } finally {
     for (const page of tabs) await page.close();
   }
@@ -304,6 +329,77 @@ test('list: a link shares a list of 100 mages in at most 8000 characters, shown 
   assert.deepEqual(rivals.map(({ name }) => kept.find((mage) => mage.name === name)), rivals);
   assert.equal(await page.$eval('#list-caption', (line) => line.textContent), 'Kept mages: 101 mages');
   assert.equal(await page.evaluate(() => location.hash.startsWith('#list=')), false);
+});
+
+// A list link as the page writes one: the table percent-encoded, with the characters a
+// fragment holds put back (& among them).
+const listLink = (table) => `${pageUrl}#list=${encodeURIComponent(table).replace(/%(2C|3A|40|2F|3F|3B|3D|24|26|2B)/g,
+  (escape) => decodeURIComponent(escape))}`;
+
+test('list: a shared list stays offered through a reload, keeps this device\'s own rows, and can be undone', async () => {
+  const { page } = suite;
+  const own = [{ name: 'Mage 1', entries: ['7', '1', '1', '1', '1', '1'] }, { name: 'Brann', entries: ['9', '1', '1', '1', '1', '1'] }];
+  await reopen(page, store(own));
+  await fillFields(page, { name: '', entries: ['42', '2', '1', '1', '1', '1'] });
+  // The address follows the fields once the keys stop; this device with it.
+  await page.waitForFunction(() => location.hash === '#gamepower=42&forts=2&ally=1&barrier=1&acres=1&spell=1',
+    { timeout: 10000 });
+  assert.equal(await page.evaluate(() => localStorage.getItem('mage-power-entries')), '["42","2","1","1","1","1"]');
+  const fieldsLink = await page.evaluate(() => location.href);
+  // A row the device has under its name, an unnamed one (shown as "Mage 1" among the
+  // shared rows), a name holding what the form's own link would read as a field, and a
+  // name over the 100 characters a name may have, as an import refuses it.
+  const header = 'name,net power,forts,allies,barriers,acres,spell level';
+  const link = listLink(`${header}\nBrann,100,1,1,1,1,1\n,90000,1,1,1,1,1\nEvil&forts=9,5,1,1,1,1,1\n${'L'.repeat(101)},5,1,1,1,1,1\n`);
+  const sharedShown = async () => {
+    await listShown(page);
+    await page.waitForFunction(() => document.getElementById('list-caption').textContent === 'Shared list: 3 mages',
+      { timeout: 30000 });
+  };
+  await page.goto('about:blank');
+  await page.goto(link);
+  await sharedShown();
+  assert.match(await page.$eval('#list-state', (state) => state.textContent),
+    /Left out: line 5: the name is over 100 characters, too long to keep\.$/);
+  assert.deepEqual(await fieldsOf(page), { name: '', entries: ['42', '2', '1', '1', '1', '1'] });
+  // Leaving the page keeps the fields on this device, and the link in the address.
+  const address = await page.evaluate(() => {
+    window.dispatchEvent(new Event('pagehide'));
+    return location.href;
+  });
+  assert.equal(address, link);
+  await page.goto('about:blank');
+  await page.goto(address);
+  await sharedShown();
+
+  await page.click('#keep-shared');
+  assert.equal(await page.$eval('#list-state', (state) => state.textContent),
+    'Kept the shared list: 2 added, 0 updated. Already kept with other figures, yours stay: Brann.');
+  assert.deepEqual(JSON.parse(await stored(page)).mages, [...own,
+    { name: 'Mage 2', entries: ['90000', '1', '1', '1', '1', '1'] }, { name: 'Evil&forts=9', entries: ['5', '1', '1', '1', '1', '1'] }]);
+  assert.equal(await page.evaluate(() => location.hash.startsWith('#list=')), false);
+  await page.click('#undo');
+  assert.equal(await stored(page), store(own));
+
+  // Opened over the page: Back returns to the fields as they were, Forward to the shared
+  // list; put away, the list leaves the address as the fields had it.
+  await page.goto('about:blank');
+  await page.goto(fieldsLink);
+  await listShown(page);
+  await page.evaluate((fragment) => { location.hash = fragment; }, new URL(link).hash);
+  await sharedShown();
+  const ownShown = () => page.waitForFunction(() => document.getElementById('list-caption').textContent === 'Kept mages: 2 mages',
+    { timeout: 10000 });
+  await page.evaluate(() => history.back());
+  await ownShown();
+  assert.equal(await page.evaluate(() => location.href), fieldsLink);
+  await page.evaluate(() => history.forward());
+  await sharedShown();
+  await page.click('#dismiss-shared');
+  await ownShown();
+  assert.equal(await page.evaluate(() => location.href), fieldsLink);
+  assert.deepEqual(await fieldsOf(page), { name: '', entries: ['42', '2', '1', '1', '1', '1'] });
+  assert.equal(await stored(page), store(own));
 });
 
 // Links whose list cannot be read: said, and this device's list shown as it is.
