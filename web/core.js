@@ -89,8 +89,8 @@ export const readWhole = (reading) => reading.rest === '' && !reading.wrapped;
 
 // Mages as a table for the core to read: a header naming the columns, then a row each
 // (name, then the six entries). A cell is quoted where it holds the separator, a quote or
-// a line end, as RFC 4180 asks; `written` gives the text of each cell first. The lines,
-// without their ends.
+// a line end, as RFC 4180 asks; `written(text, column)` gives the text of each cell
+// first, column 0 the name's. The lines, without their ends.
 export function tableLines(mages, separator, written = (text) => text) {
   const needsQuotes = separator === '\t' ? /[\t"\r\n]/ : /[,\t"\r\n]/;
   const cell = (text) => (needsQuotes.test(text) ? `"${text.replaceAll('"', '""')}"` : text);

@@ -27,10 +27,12 @@ function say(text, lines = []) {
 // A cell that a spreadsheet would take for a formula (one that starts with =, +, -, @, a
 // tab or a carriage return) goes out as text: a quote mark ahead of it, as spreadsheets
 // read a cell typed so. A name from someone else's link could otherwise run in the
-// player's spreadsheet. A plain number with its sign stays a number.
+// player's spreadsheet. A name is text whatever it holds; an entry that is a plain number
+// with its sign stays a number.
 const formulaStart = /^[=+\-@\t\r]/;
 const signedNumber = /^[+-]?\d+$/;
-const asText = (text) => (formulaStart.test(text) && !signedNumber.test(text) ? `'${text}` : text);
+const asText = (text, column) =>
+  (formulaStart.test(text) && (column === 0 || !signedNumber.test(text)) ? `'${text}` : text);
 
 // The program's table of `mages` (what tableOf wrote, with the results after each row)
 // with every cell safe for a spreadsheet. The table writer passes each row's cells

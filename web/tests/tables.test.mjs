@@ -139,6 +139,74 @@ for (const how of ['chosen', 'dropped']) {
     });
 }
 
+// An import that only updates rows is kept on this device like any other; rows without
+// a name are numbered after the device's own and each other, and a name met twice in one
+// table is one row, the later.
+test('tables: an import of updates is kept; unnamed rows and a name met twice are numbered and merged', async () => {
+  await withKeptList(suite.page, [{ name: 'Mage 1', entries: ['1', '1', '1', '1', '1', '1'] },
+    { name: 'Brann', entries: ['1', '1', '1', '1', '1', '1'] }]);
+  hooked = null;
+  await importFile('rivals.csv', `${header}\nbrann,2,1,1,1,1,1\n`);
+  await suite.page.waitForFunction(() => document.getElementById('tables-state').textContent !== '', { timeout: 10000 });
+  assert.deepEqual(await said(), ['Imported from rivals.csv: 0 added, 1 updated.', []]);
+  await suite.page.goto(pageUrl);
+  await listShown(suite.page);
+  hooked = null;
+  assert.deepEqual(await keptMages(suite.page), [{ name: 'Mage 1', entries: ['1', '1', '1', '1', '1', '1'] },
+    { name: 'brann', entries: ['2', '1', '1', '1', '1', '1'] }]);
+
+  await importFile('more.csv', `${header}\n,5,1,1,1,1,1\n,6,1,1,1,1,1\nA,7,1,1,1,1,1\n a ,8,1,1,1,1,1\n`);
+  await suite.page.waitForFunction(() => document.getElementById('tables-state').textContent.includes('more.csv'),
+    { timeout: 10000 });
+  assert.deepEqual(await said(), ['Imported from more.csv: 3 added, 1 updated.', []]);
+  assert.deepEqual((await keptMages(suite.page)).map(({ name, entries }) => [name, entries[0]]),
+    [['Mage 1', '1'], ['brann', '2'], ['Mage 2', '5'], ['Mage 3', '6'], ['a', '8']]);
+});
+
+// A cell that a spreadsheet would run as a formula goes out of Export and Copy as table
+// as text, a quote mark before it; everything else is the program's bytes.
+test('tables: Export and Copy as table write names and entries that a spreadsheet would run as text', async () => {
+  const mages = [
+    { name: '=HYPERLINK("http://example.com","x")', entries: ['100', '1', '1', '1', '1', '1'] },
+    { name: '@SUM(1)', entries: ['-2+3+cmd|\' /C calc\'!A0', '1', '1', '1', '1', '1'] },
+    { name: '+1', entries: ['-5', '+2', '1', '1', '1', '1'] },
+    { name: '-x', entries: ['\t7', '1', '1', '1', '1', '1'] },
+    { name: 'Plain', entries: ['5', '1', '1', '1', '1', '1'] },
+  ];
+  await withKeptList(suite.page, mages);
+  hooked = null;
+  await suite.page.evaluate(() => {
+    window.downloads = [];
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () {
+      if (!this.download) return click.call(this);
+      fetch(this.href).then((response) => response.text()).then((text) => window.downloads.push(text));
+      return undefined;
+    };
+    window.copied = [];
+    Object.defineProperty(navigator, 'clipboard', { value: { writeText: async (text) => { window.copied.push(text); } } });
+  });
+  const shown = await shownMages(suite.page);
+  // A name is text whatever it holds, an entry that is a plain number stays one.
+  const asText = (text, isName) => (/^[=+\-@\t\r]/.test(text) && (isName || !/^[+-]?\d+$/.test(text)) ? `'${text}` : text);
+  const safe = shown.map(({ name, entries }) => ({ name: asText(name, true), entries: entries.map((text) => asText(text, false)) }));
+  await suite.page.click('#export-csv');
+  await suite.page.click('#copy-table');
+  await suite.page.waitForFunction(() => window.downloads.length === 1 && window.copied.length === 1, { timeout: 10000 });
+  const [[csv], [tsv]] = await suite.page.evaluate(() => [window.downloads, window.copied]);
+  for (const [separator, written] of [[',', csv], ['\t', tsv]]) {
+    // Row by row, the program's results beside each row written safe.
+    const computed = nativeTable(await onPage('tableOf', shown, separator)).output.split('\n');
+    const safeRows = (await onPage('tableOf', safe, separator)).split('\n');
+    const results = (line) => line.split(separator).slice(-2).join(separator);
+    assert.deepEqual(written.split('\n'), computed.map((line, index) =>
+      (line === '' ? '' : `${safeRows[index]}${separator}${results(line)}`)), JSON.stringify(separator));
+  }
+  assert.match(csv, /\n"'=HYPERLINK\(""http:\/\/example.com"",""x""\)",100,/);
+  assert.match(csv, /\nPlain,5,1,1,1,1,1,/);
+  assert.match(csv, /\n'\+1,-5,\+2,/);
+});
+
 // A file as a spreadsheet saves it. UTF-8, with or without its byte order mark, comes in
 // byte for byte; a file that is not UTF-8 is what older spreadsheets save, Windows-1252,
 // and the import says that it was read so. Each case: the table as text, how the file
