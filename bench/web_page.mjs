@@ -28,8 +28,11 @@ import { serveFolder } from '../web/tests/static-server.mjs';
 const pageDir = resolve(process.argv[2] ?? 'build/tests/web-build/page');
 const runs = Number(process.argv[3] ?? 20);
 
+// The form page's own files: its HTML and style, each script that it names, and its icon.
+const formScripts = [...readFileSync(join(pageDir, 'index.html'), 'utf8').matchAll(/<script src="([^"]+)"/g)]
+  .map(([, src]) => src);
 const views = {
-  'form page': ['index.html', 'style.css', 'form.js', 'list.js', 'tables.js', 'calculator.js', 'offline.js', 'icon.svg'],
+  'form page': ['index.html', 'style.css', ...formScripts, 'icon.svg'],
   'table reader and writer, loaded on the first table in or out': ['table-core.js'],
   'console view, loaded on opening': ['console.js', 'xterm.js', 'xterm.css', 'addon-fit.js', 'dialogue.js'],
 };
@@ -414,6 +417,9 @@ async function listCosts(count = 1000, times = 15) {
     entries: [String(1500000 + 7919 * index), String(20 + index % 300), String(index % 9), String(3 + index % 5),
       String(2500 + 37 * index), String(10 + index % 20)],
   }));
+  // The list as a table to import: what Export writes, without the results.
+  const listed = [['name', 'net power', 'forts', 'allies', 'barriers', 'acres', 'spell level'],
+    ...mages.map(({ name, entries }) => [name, ...entries])].map((cells) => `${cells.join(',')}\n`).join('');
   const { browser, close } = await launchChromium();
   try {
     const page = await browser.newPage();
@@ -427,7 +433,7 @@ async function listCosts(count = 1000, times = 15) {
     await page.waitForFunction((expected) => document.getElementById('list-caption').textContent === expected,
       { timeout: 120000 }, `Kept mages: ${count} mages`);
     await page.emulateCPUThrottling(4);
-    const measured = await page.evaluate(async (rounds) => {
+    const measured = await page.evaluate(async (rounds, listed) => {
       const layout = () => void document.body.offsetHeight;
       const timed = async (action) => {
         const start = performance.now();
@@ -441,7 +447,6 @@ async function listCosts(count = 1000, times = 15) {
       // download itself is left out. An import brings the whole list in again: every row
       // updated in place, so nothing changes.
       HTMLAnchorElement.prototype.click = () => {};
-      const { tableOf } = await window.magePower.tables();
       const tablesState = document.getElementById('tables-state');
       const tablesSaid = () => new Promise((done) => {
         const observer = new MutationObserver(() => {
@@ -451,7 +456,6 @@ async function listCosts(count = 1000, times = 15) {
         observer.observe(tablesState, { childList: true, characterData: true, subtree: true });
       });
       const chooser = document.getElementById('import-file');
-      const listed = tableOf(window.magePowerList.mages(), ',');
       // A fresh one each time: the chooser empties the list of files it was given.
       const table = () => {
         const files = new DataTransfer();
@@ -461,16 +465,22 @@ async function listCosts(count = 1000, times = 15) {
       const columns = ['name', 'net', 'base', 'army', 'acres'];
       for (let round = 0; round < rounds; ++round) {
         costs.load.push(await timed(() => window.dispatchEvent(new StorageEvent('storage', { key: 'mage-power-list-v1' }))));
-        window.magePower.open({ name: `Scout ${round}`, entries: ['123456', '3', '2', '1', '900', '4'] });
-        await window.magePower.calculator;
+        // The fields as typing leaves them: each read at its input event.
+        [['name', `Scout ${round}`], ['gamepower', '123456'], ['forts', '3'], ['ally', '2'], ['barrier', '1'],
+          ['acres', '900'], ['spell', '4']].forEach(([id, text]) => {
+          const field = document.getElementById(id);
+          field.value = text;
+          field.dispatchEvent(new Event('input', { bubbles: true }));
+        });
         costs.keep.push(await timed(() => press('#keep')));
         costs.sort.push(await timed(() => press(`#list-table th[data-column="${columns[round % columns.length]}"] button`)));
         costs.remove.push(await timed(() => press('#list-table tbody tr:last-child .row-actions .remove')));
         costs.undo.push(await timed(() => press('#undo')));
-        // The fields and the address: open fills them and the form catches up at once.
+        // The fields and the address: a row's name fills them, and the form catches up
+        // once the started calculator's promise has answered.
         costs.reopen.push(await timed(async () => {
           press('#list-table tbody tr:first-child th button');
-          await window.magePower.calculator;
+          await Promise.resolve();
         }));
         costs.export.push(await timed(async () => {
           const said = tablesSaid();
@@ -486,7 +496,7 @@ async function listCosts(count = 1000, times = 15) {
         await new Promise((done) => setTimeout(done, 50));
       }
       return costs;
-    }, times);
+    }, times, listed);
     const ms = (value) => `${value.toFixed(1)} ms`;
     console.log(`The list of kept mages: ${count} mages, 375x667, the processor slowed 4 times, each action ${times} times ` +
       `(${await browser.version()})`);
