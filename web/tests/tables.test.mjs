@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { test } from 'node:test';
 import { addCoreHook, keptMages, listShown, onePageForTheSuite, pageUrl, shownMages, withKeptList } from './browser.mjs';
+import { catchHandedOut, pressAndCatch } from './player.mjs';
 
 // What `mage-power --csv` writes for the table: its output and its reports.
 function nativeTable(input) {
@@ -175,25 +176,13 @@ test('tables: Export and Copy as table write names and entries that a spreadshee
   ];
   await withKeptList(suite.page, mages);
   hooked = null;
-  await suite.page.evaluate(() => {
-    window.downloads = [];
-    const click = HTMLAnchorElement.prototype.click;
-    HTMLAnchorElement.prototype.click = function () {
-      if (!this.download) return click.call(this);
-      fetch(this.href).then((response) => response.text()).then((text) => window.downloads.push(text));
-      return undefined;
-    };
-    window.copied = [];
-    Object.defineProperty(navigator, 'clipboard', { value: { writeText: async (text) => { window.copied.push(text); } } });
-  });
+  await catchHandedOut(suite.page);
   const shown = await shownMages(suite.page);
   // A name is text whatever it holds, an entry that is a plain number stays one.
   const asText = (text, isName) => (/^[=+\-@\t\r]/.test(text) && (isName || !/^[+-]?\d+$/.test(text)) ? `'${text}` : text);
   const safe = shown.map(({ name, entries }) => ({ name: asText(name, true), entries: entries.map((text) => asText(text, false)) }));
-  await suite.page.click('#export-csv');
-  await suite.page.click('#copy-table');
-  await suite.page.waitForFunction(() => window.downloads.length === 1 && window.copied.length === 1, { timeout: 10000 });
-  const [[csv], [tsv]] = await suite.page.evaluate(() => [window.downloads, window.copied]);
+  const csv = Buffer.from((await pressAndCatch(suite.page, '#export-csv', 'downloads')).bytes).toString();
+  const tsv = await pressAndCatch(suite.page, '#copy-table', 'clipboard');
   for (const [separator, written] of [[',', csv], ['\t', tsv]]) {
     // Row by row, the program's results beside each row written safe.
     const computed = nativeTable(await onPage('tableOf', shown, separator)).output.split('\n');
@@ -307,28 +296,15 @@ test('tables: Export gives the list as mage-power --csv writes it, and Copy as t
   ];
   await withKeptList(suite.page, mages);
   hooked = null;
-  await suite.page.evaluate(() => {
-    window.downloads = [];
-    const click = HTMLAnchorElement.prototype.click;
-    HTMLAnchorElement.prototype.click = function () {
-      if (!this.download) return click.call(this);
-      fetch(this.href).then((response) => response.text()).then((text) => window.downloads.push([this.download, text]));
-      return undefined;
-    };
-    window.copied = [];
-    Object.defineProperty(navigator, 'clipboard', { value: { writeText: async (text) => { window.copied.push(text); } } });
-  });
-  await suite.page.click('#export-csv');
-  await suite.page.waitForFunction(() => window.downloads.length === 1, { timeout: 10000 });
-  const [[fileName, csv]] = await suite.page.evaluate(() => window.downloads);
+  await catchHandedOut(suite.page);
+  const download = await pressAndCatch(suite.page, '#export-csv', 'downloads');
+  const [fileName, csv] = [download.name, Buffer.from(download.bytes).toString()];
   assert.equal(fileName, 'mage-power-list.csv');
   const shown = await shownMages(suite.page);
   const input = await onPage('tableOf', shown, ',');
   assert.equal(csv, nativeTable(input).output);
   assert.ok(csv.startsWith(`${header},base power,army power\n`));
-  await suite.page.click('#copy-table');
-  await suite.page.waitForFunction(() => window.copied.length === 1, { timeout: 10000 });
-  const tsv = await suite.page.evaluate(() => window.copied[0]);
+  const tsv = await pressAndCatch(suite.page, '#copy-table', 'clipboard');
   assert.equal(tsv, nativeTable(await onPage('tableOf', shown, '\t')).output);
   assert.equal(tsv.split('\n')[0], `${header},base power,army power`.replaceAll(',', '\t'));
   // What went out comes back in as it was.
