@@ -25,13 +25,10 @@ export function fill({ name, entries }) {
   entries.forEach((text, index) => { entryFields[index].value = text; });
 }
 
-// The labels of the entries that `test` picks, as a note names them.
-export const labelsOf = (test) => labels.filter((label, index) => test(index));
-
 // Reads each entry with the core's reader and says beside it what was read. Returns the
 // six numbers, or null with the labels of the entries that hold no number; and the
-// labels of those read in part, each with its number. `useDigits(index, digits)` is
-// called when the player takes the offer of a number written in groups as digits.
+// labels of those read in part, each with its number. `useDigits(index)` is called
+// once the player has taken the offer of a number written in groups as digits.
 export function readEntries(calculator, useDigits) {
   const six = [];
   const partlyRead = [];
