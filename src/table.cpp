@@ -259,9 +259,12 @@ void table_pass::read_entry(row_read& into, std::size_t entry, const cell_read& 
     if (grouped && options_.thousands) {
         into.values[entry] = *grouped;
         // Kept as the digits it shows, with its minus, so that a caller that reads the
-        // cell again as a plain number reads the same.
-        std::erase_if(into.texts[entry],
-                      [](char c) { return !is_number_digit(static_cast<unsigned char>(c)) && c != '-'; });
+        // cell again as a plain number reads the same; a cell kept only in part stays
+        // its start, as any cut cell does, since its digits would be only some of them.
+        if (!got.cut) {
+            std::erase_if(into.texts[entry],
+                          [](char c) { return !is_number_digit(static_cast<unsigned char>(c)) && c != '-'; });
+        }
         return;
     }
     into.read_in_part = true;

@@ -79,7 +79,8 @@ struct table_row {
     std::optional<std::string_view> name;
     // The six entries' cells, in the console's order. With `thousands`, an entry read as
     // a number in groups of three holds the digits it shows, with its minus ("-1,234"
-    // as "-1234"), so that a caller reading it again without the option reads the same.
+    // as "-1234"), so that a caller reading it again without the option reads the same;
+    // one longer than kept holds the start of the cell as written.
     std::array<std::string_view, 6> entries;
     // Each entry's number as read (0 where it holds none).
     std::array<std::int32_t, 6> numbers{};
