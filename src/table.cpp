@@ -24,6 +24,7 @@ namespace {
 struct row_read {
     std::array<std::int32_t, entry_count> values{};
     std::array<bool, entry_count> found{};
+    std::array<bool, entry_count> in_groups{};
     bool computable = true;
     bool unclosed = false;
     bool read_in_part = false;
@@ -40,6 +41,7 @@ struct row_read {
     {
         values = {};
         found = {};
+        in_groups = {};
         computable = true;
         unclosed = false;
         read_in_part = false;
@@ -69,6 +71,25 @@ struct row_read {
     bool is_empty() const noexcept { return cells > 1 && all_cells_empty; }
 };
 
+// One of the first row's first seven cells, read as a number and kept.
+struct first_row_cell {
+    cell_read got;
+    cell_text text;
+    std::string kept; // for a caller that keeps rows
+};
+
+// The first row's first seven cells, until the row says how the table lays out its
+// columns: a header, six entries, or a name and six entries.
+struct first_row_cells {
+    std::array<first_row_cell, entry_count + 1> cells;
+    std::size_t count = 0; // how many of them the row has
+
+    bool holds_number(std::size_t column) const noexcept
+    {
+        return column < count && cells[column].got.number.outcome == number_outcome::read;
+    }
+};
+
 // One pass over a table: its bytes in, the same bytes with the results out.
 class table_pass {
 public:
@@ -89,9 +110,13 @@ private:
     enum class first_row { data, header, bad_header };
 
     bool take_plain_row(const plain_row_bytes& bytes, plain_row& row);
-    void read_row(row_read& into, bool first);
+    void read_row(row_read& into, first_row_cells* first);
+    cell_read read_data_cell(row_read& into, std::size_t column);
+    cell_read read_first_row_cell(row_read& into, first_row_cells& first, std::size_t column);
+    void lay_out_first_row(row_read& into, first_row_cells& first) const;
     void read_entry(row_read& into, std::size_t entry, const cell_read& got, const cell_text& text) const;
-    first_row decide_header(const row_read& first, std::uint64_t line);
+    static void note_missing(row_read& into);
+    first_row decide_header(const row_read& first, const first_row_cells& cells, std::uint64_t line);
     void write_results(const row_read& done, const std::optional<power_breakdown>& figures, std::uint64_t line);
     void hand_over(const row_read& done, const std::optional<power_breakdown>& figures, std::uint64_t line) const;
     static std::optional<power_breakdown> figures_of(const row_read& done) noexcept;
@@ -112,29 +137,19 @@ private:
     std::optional<std::size_t> name_column_;
 };
 
-void table_pass::read_row(row_read& into, bool first)
+// Reads a row's cells up to its line end. The first row's cells are read both as
+// numbers and as column words, and laid out by lay_out_first_row once the row says how.
+void table_pass::read_row(row_read& into, first_row_cells* first)
 {
+    if (first != nullptr) {
+        first->count = 0;
+    }
     for (std::size_t column = 0;; ++column) {
-        const int entry = column < entry_of_column_.size() ? entry_of_column_[column] : -1;
-        // Where the cell's whole text goes, for a caller that keeps rows.
-        std::string* const kept = row_ == nullptr      ? nullptr
-                                  : entry >= 0         ? &into.texts[static_cast<std::size_t>(entry)]
-                                  : column == name_column_ ? &into.name
-                                                       : nullptr;
-        // The first row may be a header: each of its cells is read both ways.
-        cell_text text;
-        text.fold = first;
-        const cell_read got = read_cell(input_, text, entry >= 0, kept, longest_cell_);
+        const cell_read got =
+            first != nullptr ? read_first_row_cell(into, *first, column) : read_data_cell(into, column);
         into.unclosed = into.unclosed || got.unclosed;
-        into.cut = into.cut || got.cut;
         into.all_cells_empty = into.all_cells_empty && got.empty;
         ++into.cells;
-        if (entry >= 0) {
-            read_entry(into, static_cast<std::size_t>(entry), got, text);
-        }
-        if (first) {
-            into.words.push_back(text.word());
-        }
 
         const int after = input_.peek();
         if (after == input_.separator) {
@@ -151,6 +166,72 @@ void table_pass::read_row(row_read& into, bool first)
         }
         break;
     }
+    if (first == nullptr) {
+        note_missing(into);
+    }
+}
+
+// A cell of a row after the first, read as the columns say: an entry as a number, and the
+// name's and the entries' whole text for a caller that keeps rows.
+cell_read table_pass::read_data_cell(row_read& into, std::size_t column)
+{
+    const int entry = column < entry_of_column_.size() ? entry_of_column_[column] : -1;
+    std::string* const kept = row_ == nullptr            ? nullptr
+                              : entry >= 0               ? &into.texts[static_cast<std::size_t>(entry)]
+                              : column == name_column_   ? &into.name
+                                                         : nullptr;
+    cell_text text;
+    const cell_read got = read_cell(input_, text, entry >= 0, kept, longest_cell_);
+    into.cut = into.cut || got.cut;
+    if (entry >= 0) {
+        read_entry(into, static_cast<std::size_t>(entry), got, text);
+    }
+    return got;
+}
+
+// A cell of the first row, which may be a header: every cell is looked at as a column's
+// word, and the first seven are read as numbers and kept, as a name and six entries or
+// six entries and a cell that passes through.
+cell_read table_pass::read_first_row_cell(row_read& into, first_row_cells& first, std::size_t column)
+{
+    if (column >= first.cells.size()) {
+        cell_text text;
+        text.fold = true;
+        const cell_read got = read_cell(input_, text, false, nullptr, longest_cell_);
+        into.words.push_back(text.word());
+        return got;
+    }
+    first_row_cell& cell = first.cells[column];
+    cell.text = {};
+    cell.text.fold = true;
+    cell.kept.clear();
+    cell.got = read_cell(input_, cell.text, true, row_ != nullptr ? &cell.kept : nullptr, longest_cell_);
+    first.count = column + 1;
+    into.words.push_back(cell.text.word());
+    return cell.got;
+}
+
+// The first row, as data, read by the columns that it decided.
+void table_pass::lay_out_first_row(row_read& into, first_row_cells& first) const
+{
+    for (std::size_t column = 0; column < first.count; ++column) {
+        first_row_cell& cell = first.cells[column];
+        const int entry = column < entry_of_column_.size() ? entry_of_column_[column] : -1;
+        if (entry >= 0) {
+            const auto index = static_cast<std::size_t>(entry);
+            into.cut = into.cut || cell.got.cut;
+            into.texts[index] = std::move(cell.kept);
+            read_entry(into, index, cell.got, cell.text);
+        } else if (column == name_column_) {
+            into.cut = into.cut || cell.got.cut;
+            into.name = std::move(cell.kept);
+        }
+    }
+    note_missing(into);
+}
+
+void table_pass::note_missing(row_read& into)
+{
     for (std::size_t entry = 0; entry < entry_count; ++entry) {
         if (!into.found[entry]) {
             into.computable = false;
@@ -174,8 +255,16 @@ void table_pass::read_entry(row_read& into, std::size_t entry, const cell_read& 
     // A number written in groups, as a spreadsheet shows it, is read whole when asked;
     // else the part the reader took counts, and the report says what the cell shows.
     const std::optional<std::int32_t> grouped = text.grouped.value();
+    into.in_groups[entry] = grouped.has_value();
     if (grouped && options_.thousands) {
         into.values[entry] = *grouped;
+        // Kept as the digits it shows, with its minus, so that a caller that reads the
+        // cell again as a plain number reads the same; a cell kept only in part stays
+        // its start, as any cut cell does, since its digits would be only some of them.
+        if (!got.cut) {
+            std::erase_if(into.texts[entry],
+                          [](char c) { return !is_number_digit(static_cast<unsigned char>(c)) && c != '-'; });
+        }
         return;
     }
     into.read_in_part = true;
@@ -216,6 +305,7 @@ bool table_pass::take_plain_row(const plain_row_bytes& bytes, plain_row& row)
         for (std::size_t entry = 0; entry < entry_count; ++entry) {
             kept.entries[entry] = within(row.entries[entry]);
         }
+        kept.numbers = row.values;
         kept.cut = cut;
         kept.figures = figures;
         (*row_)(kept);
@@ -225,15 +315,39 @@ bool table_pass::take_plain_row(const plain_row_bytes& bytes, plain_row& row)
 
 // Takes the first row as a header when one of its cells is a column's word; then each of
 // the six entries must be named once. A row that names columns only in everyday words
-// ("Power", "Level") and reads as six numbers is data, not a header.
-table_pass::first_row table_pass::decide_header(const row_read& first, std::uint64_t line)
+// ("Power", "Level") and reads as data (below) is data, not a header.
+//
+// Without a header, the first row also decides where the entries are in every row: when
+// its first cell holds no number and the next six do, each row is a name and six entries
+// (as a spreadsheet's columns are copied without their header), else each row's first
+// six cells are the entries. Later rows are read the same way whatever they hold, as
+// they are read by the header when there is one: a row of six numbers in a table of
+// names lacks its spell level, and a name in a table of numbers holds no net power.
+table_pass::first_row table_pass::decide_header(const row_read& first, const first_row_cells& cells,
+                                                std::uint64_t line)
 {
+    const auto cells_hold_numbers = [&cells](std::size_t from, std::size_t to) {
+        for (std::size_t column = from; column < to; ++column) {
+            if (!cells.holds_number(column)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const bool six_entries = cells_hold_numbers(0, entry_count);
+    const bool named = !cells.holds_number(0) && cells_hold_numbers(1, entry_count + 1);
+    const bool data = (six_entries || named) && !first.unclosed;
+
     const auto& words = first.words;
     const bool plain = std::any_of(words.begin(), words.end(),
                                    [](const std::optional<column_word>& word) { return word && !word->everyday; });
     const bool everyday = std::any_of(words.begin(), words.end(),
                                       [](const std::optional<column_word>& word) { return word.has_value(); });
-    if (!plain && !(everyday && !figures_of(first))) {
+    if (!plain && !(everyday && !data)) {
+        if (named) {
+            entry_of_column_ = {-1, 0, 1, 2, 3, 4, 5};
+            name_column_ = 0;
+        }
         return first_row::data;
     }
     auto columns = columns_of_header(words);
@@ -300,6 +414,8 @@ void table_pass::hand_over(const row_read& done, const std::optional<power_break
     for (std::size_t entry = 0; entry < entry_count; ++entry) {
         kept.entries[entry] = done.texts[entry];
     }
+    kept.numbers = done.values;
+    kept.in_groups = done.in_groups;
     kept.cut = done.cut;
     kept.figures = figures;
     kept.read_in_part = kept.figures.has_value() && done.read_in_part;
@@ -321,6 +437,7 @@ table_outcome table_pass::run()
     bool any_not_computed = false;
     bool any_read_in_part = false;
     row_read read;
+    first_row_cells first_cells;
     std::optional<plain_row_bytes> plain_bytes;
     // One for the whole table: a new one cleared for each row cost a sixth of the time.
     plain_row plain;
@@ -342,7 +459,7 @@ table_outcome table_pass::run()
         }
         const std::uint64_t line = input_.line;
         read.clear();
-        read_row(read, first);
+        read_row(read, first ? &first_cells : nullptr);
         // So does a row of empty cells, as it came.
         if (read.is_empty()) {
             input_.pay_owed();
@@ -354,7 +471,7 @@ table_outcome table_pass::run()
             if (options_.plain_rows_read_apart) {
                 plain_bytes = plain_row_bytes_for(input_.separator);
             }
-            const first_row kind = decide_header(read, line);
+            const first_row kind = decide_header(read, first_cells, line);
             if (kind == first_row::bad_header) {
                 return table_outcome::bad_header;
             }
@@ -369,6 +486,7 @@ table_outcome table_pass::run()
                 end_row();
                 continue;
             }
+            lay_out_first_row(read, first_cells);
         }
         any_not_computed = any_not_computed || !read.computable || read.unclosed;
         any_read_in_part = any_read_in_part || read.read_in_part;

@@ -26,8 +26,10 @@
 //   word (`name`, `net power`, `forts`, `allies`, `barriers`, `acres`, `spell level`,
 //   and the like: compared without case, spaces, `_` and `-`; see table_columns.hpp).
 //   Columns are then found by name in any order, and the header row gets the cells
-//   `base power` and `army power`. Without a header the first six cells of a row are the
-//   six entries in the console's order. Every other cell passes through untouched.
+//   `base power` and `army power`. Without a header the first data row decides for every
+//   row: when its first cell holds no number and the next six do, a row is a name and the
+//   six entries in the console's order, else its first six cells are the six entries.
+//   Every other cell passes through untouched.
 // - A cell read only in part (`5k`, `1,234`) counts with what was read, and is reported,
 //   with what a number written in groups of three would be read as with `thousands`. A
 //   row with an entry that holds no number, or that lacks one, keeps its place with both
@@ -75,8 +77,16 @@ struct table_row {
     std::uint64_t line = 0; // where the row starts
     // The `name` column's cell; none when the table has no such column.
     std::optional<std::string_view> name;
-    // The six entries' cells, in the console's order.
+    // The six entries' cells, in the console's order. With `thousands`, an entry read as
+    // a number in groups of three holds the digits it shows, with its minus ("-1,234"
+    // as "-1234"), so that a caller reading it again without the option reads the same;
+    // one longer than kept holds the start of the cell as written.
     std::array<std::string_view, 6> entries;
+    // Each entry's number as read (0 where it holds none).
+    std::array<std::int32_t, 6> numbers{};
+    // Each entry whose cell shows a number in groups of three ("17,326,792", as
+    // spreadsheets write them): read only in part (as 17), or whole with `thousands`.
+    std::array<bool, 6> in_groups{};
     // A name or entry cell was longer than the longest kept, and holds only its start.
     bool cut = false;
     // None when an entry holds no number or lacks, or a quote is still open at the end.

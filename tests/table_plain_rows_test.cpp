@@ -109,6 +109,12 @@ std::vector<paths_case> cases()
                    "+00000001\t\t0\t0\t0\t0\t0\tBo\n",
                    "", true},
         {"no_header_and_more_cells", "1,0,0,0,0,0\n100000,1,1,1,1,1,extra,,cells\n-0,0,0,0,0,0,\n", {}},
+        // Without a header, a first row of a name and six entries lays out every row so.
+        {"no_header_a_name_and_six_entries",
+                   "Ysolde,250000,3,2,4,60,5\nBrann,0,1,0,0,0,0,note\n,1,2,3,4,5,6\n\"Fen\",7,0,0,0,0,0\n"
+                   "Gil,1,2,3,4,5\n100000,1,1,1,1,1,1\nHal\t1,2,3,4,5,6\nIda,-7,1.000,0,0,0,0\n", {}},
+        {"no_header_a_name_then_rows_of_six_numbers", "Ysolde,250000,3,2,4,60,5\n1,2,3,4,5,6\n7,8,9,0,1,2\n", {}},
+        {"no_header_six_numbers_then_named_rows", "1,2,3,4,5,6\nYsolde,250000,3,2,4,60,5\nBo,1,1,1,1,1,1\n", {}},
         {"a_header_after_blank_lines_sets_the_line_end", "\r\n\n" + header + a_plain_row + a_plain_row, {}},
     };
 }

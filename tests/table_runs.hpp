@@ -60,8 +60,9 @@ inline std::string row_text(const table_row& row)
     if (row.name) {
         text.append(" name ").append(std::to_string(row.name->size())).append(":").append(*row.name);
     }
-    for (const std::string_view entry : row.entries) {
-        text.append(" ").append(std::to_string(entry.size())).append(":").append(entry);
+    for (std::size_t entry = 0; entry < row.entries.size(); ++entry) {
+        text.append(" ").append(std::to_string(row.entries[entry].size())).append(":").append(row.entries[entry]);
+        text.append("=").append(std::to_string(row.numbers[entry])).append(row.in_groups[entry] ? " in groups" : "");
     }
     if (row.figures) {
         text.append(" ").append(std::to_string(row.figures->basepower));

@@ -100,10 +100,10 @@ TEST(table, a_first_row_of_any_length_is_held_until_it_is_known)
 TEST(table, the_separator_is_found_far_into_the_first_line)
 {
     const std::string far(100'000, 'x');
-    const table_run tabs = run_table(far + "\t1\t0\t0\t0\t0\t0\n5\t0\t0\t0\t0\t0\n", 4096);
-    EXPECT_EQ(tabs.output, far + "\t1\t0\t0\t0\t0\t0\t\t\n5\t0\t0\t0\t0\t0\t0\t5\n");
-    const table_run semicolons = run_table(far + ";1;0;0;0;0;0\n5;0;0;0;0;0\n", 4096);
-    EXPECT_EQ(semicolons.output, far + ";1;0;0;0;0;0;;\n5;0;0;0;0;0;0;5\n");
+    const table_run tabs = run_table(far + "\t1\t0\t0\t0\t0\t0\ny\t5\t0\t0\t0\t0\t0\n", 4096);
+    EXPECT_EQ(tabs.output, far + "\t1\t0\t0\t0\t0\t0\t0\t1\ny\t5\t0\t0\t0\t0\t0\t0\t5\n");
+    const table_run semicolons = run_table(far + ";1;0;0;0;0;0\ny;5;0;0;0;0;0\n", 4096);
+    EXPECT_EQ(semicolons.output, far + ";1;0;0;0;0;0;0;1\ny;5;0;0;0;0;0;0;5\n");
     const std::string beyond(std::size_t{1} << 20, 'x');
     const table_run window = run_table(beyond + "\t1\n5,0,0,0,0,0\n", 1 << 16);
     EXPECT_EQ(window.output, beyond + "\t1,,\n5,0,0,0,0,0,0,5\n");
@@ -300,6 +300,24 @@ TEST(table_rows, hold_the_cells_as_text_with_the_figures_the_table_gets)
          "name,net power,forts,allies,barriers,acres,spell level\nCy,5k,0,0,0,0,0\n",
          100,
          {{2, "Cy", {"5k", "0", "0", "0", "0", "0"}, false, std::pair{0, 5}, true}}},
+        // The first row names the layout of all: a name and six entries here, so that a
+        // later row of six numbers takes its first as a name and lacks its spell level.
+        {"no header, a name and six entries",
+         "Ysolde,250000,3,2,4,60,5,note\n\"Fen, the\",\" 7\",0,0,0,0,0\n100000,1,1,1,1,1\n",
+         100,
+         {{1, "Ysolde", {"250000", "3", "2", "4", "60", "5"}, false, std::pair{158920, 91080}, false},
+          {2, "Fen, the", {" 7", "0", "0", "0", "0", "0"}, false, std::pair{0, 7}, false},
+          {3, "100000", {"1", "1", "1", "1", "1", ""}, false, std::nullopt, false}}},
+        // In a first row, as in any, only the cells a row is read by count as cut: not a
+        // seventh cell that passes through, but an entry.
+        {"no header, six entries and a long cell after them",
+         "1,0,0,0,0,0,passes through\n",
+         4,
+         {{1, std::nullopt, {"1", "0", "0", "0", "0", "0"}, false, std::pair{0, 1}, false}}},
+        {"no header, a name and a long entry",
+         "Ed,12345,0,0,0,0,0\n",
+         4,
+         {{1, "Ed", {"1234", "0", "0", "0", "0", "0"}, true, std::pair{0, 12345}, false}}},
         // The figures come from the whole cell, however little of it is kept.
         {"cells longer than kept, and as long",
          "name,net power,forts,allies,barriers,acres,spell level\nDorothea,\"123456\",0,0,0,0,0\nEd,1,0,0,0,0,0\n"
@@ -315,6 +333,54 @@ TEST(table_rows, hold_the_cells_as_text_with_the_figures_the_table_gets)
             std::string errors;
             EXPECT_EQ(kept_rows(expected.input, piece, expected.longest_cell, errors), expected.rows)
                 << expected.name << ", reads of " << piece;
+        }
+    }
+}
+
+// An entry that shows a number in groups of three is said to, with the number read: the
+// first group alone, or with `thousands` the whole number, the cell then handed over as
+// the digits it shows, which read as that number without the option.
+TEST(table_rows, say_which_entries_show_numbers_in_groups)
+{
+    struct cell_case {
+        std::string_view cell;
+        bool in_groups;
+        std::int32_t in_part;
+        std::string_view digits; // the cell as handed over with `thousands`
+        std::int32_t whole;
+    };
+    const std::vector<cell_case> cases{
+        {"\"17,326,792\"", true, 17, "17326792", 17326792},
+        {"\" - 1 234 \"", true, -1, "-1234", -1234},
+        {"+1.000", true, 1, "1000", 1000},
+        {"1\xC2\xA0" "234", true, 1, "1234", 1234},
+        // Beyond 32 bits: its digits, which wrap as they do at a prompt.
+        {"4.294.967.297", true, 4, "4294967297", 1},
+        {"\"1,234.567\"", false, 1, "1,234.567", 1},
+        {"5k", false, 5, "5k", 5},
+        {"12", false, 12, "12", 12},
+    };
+    for (const cell_case& expected : cases) {
+        const std::string table = "Ann," + std::string{expected.cell} + ",0,0,0,0,0\n";
+        for (const bool thousands : {false, true}) {
+            struct entry_read {
+                std::string text;
+                std::int32_t number;
+                std::array<bool, 6> in_groups;
+            };
+            std::vector<entry_read> rows;
+            std::size_t taken = 0;
+            read_table_rows(
+                reading(table, taken, 3),
+                [&](const table_row& row) { rows.push_back({std::string{row.entries[0]}, row.numbers[0], row.in_groups}); },
+                [](std::string_view) {}, 100, {.thousands = thousands});
+            const std::string said = std::string{expected.cell} + (thousands ? " with thousands" : "");
+            ASSERT_EQ(rows.size(), 1U) << said;
+            EXPECT_EQ(rows[0].in_groups, (std::array<bool, 6>{expected.in_groups})) << said;
+            EXPECT_EQ(rows[0].number, thousands && expected.in_groups ? expected.whole : expected.in_part) << said;
+            const std::string_view unquoted =
+                expected.cell.front() == '"' ? expected.cell.substr(1, expected.cell.size() - 2) : expected.cell;
+            EXPECT_EQ(rows[0].text, thousands ? expected.digits : unquoted) << said;
         }
     }
 }

@@ -73,6 +73,38 @@ inline std::vector<table_case> cases()
         {"no_header_six_numbers_first",
          "100000,1,1,1,1,1,extra,cells\n",
          "100000,1,1,1,1,1,extra,cells,35320,64680\n", "", 0},
+        // Rows copied from a spreadsheet without their header, a name first: the first row's
+        // first cell holds no number and its next six do, so each row is a name and six
+        // entries. An empty name is a name; cells after the six pass through.
+        {"no_header_a_name_and_six_entries",
+         "Ysolde,250000,3,2,4,60,5\n,0,1,0,0,0,0,note\n\"Fen, the Bold\",7,0,0,0,0,0\n",
+         "Ysolde,250000,3,2,4,60,5,158920,91080\n,0,1,0,0,0,0,note,19360,-19360\n\"Fen, the Bold\",7,0,0,0,0,0,0,7\n",
+         "", 0},
+        // A cell that holds a number, though only in part, is no name: the row is six
+        // entries, the net power read from "3rd Legion" and the spell level's cell after them.
+        {"no_header_a_first_cell_that_starts_with_digits_is_an_entry",
+         "3rd Legion,1,0,0,0,0,9\n",
+         "3rd Legion,1,0,0,0,0,9,19360,-19357\n",
+         "line 1, net power: \"3rd Legion\" read as 3\n", 1},
+        // The first row decides for the whole table: a row of the other shape is read the
+        // first one's way, and reported.
+        {"no_header_names_first_then_a_row_of_six_numbers",
+         "Ysolde,250000,3,2,4,60,5\n100000,1,1,1,1,1\n",
+         "Ysolde,250000,3,2,4,60,5,158920,91080\n100000,1,1,1,1,1,,\n",
+         "line 2, spell level: missing\n", 1},
+        {"no_header_six_numbers_first_then_a_named_row",
+         "100000,1,1,1,1,1\nYsolde,250000,3,2,4,60,5\n",
+         "100000,1,1,1,1,1,35320,64680\nYsolde,250000,3,2,4,60,5,,\n",
+         "line 2, net power: \"Ysolde\" holds no number\n", 1},
+        // Pasted from a spreadsheet that shows numbers in groups: a tab-separated named row
+        // whose net power is read in part, or whole with --thousands.
+        {"no_header_a_name_and_a_number_in_groups",
+         "Ysolde\t17,326,792\t3\t2\t4\t60\t5\n",
+         "Ysolde\t17,326,792\t3\t2\t4\t60\t5\t158920\t-158903\n",
+         "line 1, net power: \"17,326,792\" read as 17, or as 17326792 with --thousands\n", 1},
+        {"no_header_a_name_and_a_number_in_groups_with_thousands",
+         "Ysolde\t17,326,792\t3\t2\t4\t60\t5\n",
+         "Ysolde\t17,326,792\t3\t2\t4\t60\t5\t158920\t17167872\n", "", 0, true},
         // A tab in the first line makes the tab the separator: a comma is then text, and a
         // number written with one is read in part, which the exit status tells.
         {"tabs_and_a_number_read_in_part",
@@ -86,9 +118,9 @@ inline std::vector<table_case> cases()
          "name;net power;forts;allies;barriers;acres;spell level\r\nYsolde;250000;3;2;4;60;5\r\n\"Fen; the Bold\";7;0;0;0;0;0\r\n",
          "name;net power;forts;allies;barriers;acres;spell level;base power;army power\r\n"
          "Ysolde;250000;3;2;4;60;5;158920;91080\r\n\"Fen; the Bold\";7;0;0;0;0;0;0;7\r\n", "", 0},
-        // A comma in the first line wins over a semicolon.
+        // A comma in the first line wins over a semicolon: "a;b" is one cell, a name.
         {"a_comma_before_a_semicolon",
-         "a;b,100000,1,1,1,1,1\n", "a;b,100000,1,1,1,1,1,,\n", "line 1, net power: \"a;b\" holds no number\n", 1},
+         "a;b,100000,1,1,1,1,1\n", "a;b,100000,1,1,1,1,1,35320,64680\n", "", 0},
         // Blank lines before the first row do not end the search for a tab; the first
         // line end met sets the output's.
         {"blank_lines_then_a_tab",
@@ -135,6 +167,10 @@ inline std::vector<table_case> cases()
         {"an_everyday_word_in_a_row_of_numbers_is_data",
          "100000,1,1,1,1,1,Mage\n",
          "100000,1,1,1,1,1,Mage,35320,64680\n", "", 0},
+        // So is a mage named with an everyday word, before six numbers: a name, not a header.
+        {"an_everyday_word_as_a_name_is_data",
+         "Mage,250000,3,2,4,60,5\nPower,1,0,0,0,0,0\n",
+         "Mage,250000,3,2,4,60,5,158920,91080\nPower,1,0,0,0,0,0,0,1\n", "", 0},
         // Rows of empty cells, as spreadsheets write empty rows, pass through as blank
         // lines do.
         {"rows_of_empty_cells",

@@ -117,33 +117,39 @@ function bindTables(core) {
     return outcome;
   }
   return {
-    // The table with its two result columns, as `mage-power --csv` writes it.
-    computeTable(text) {
+    // The table with its two result columns, as `mage-power --csv` writes it; with
+    // `thousands`, as `mage-power --csv --thousands` does.
+    computeTable(text, { thousands = false } = {}) {
       const output = [];
       const reports = [];
       const streaming = new TextDecoder('utf-8', { ignoreBOM: true });
       core.takeTableOutput = (address, size) =>
         output.push(streaming.decode(core.HEAPU8.subarray(address, address + size), { stream: true }));
-      const outcome = overTable(text, reports, () => core._mage_power_compute_table());
+      const outcome = overTable(text, reports, () => core._mage_power_compute_table(thousands ? 1 : 0));
       output.push(streaming.decode());
       return { output: output.join(''), reports, outcome };
     },
     // Each row of the table (text, or a file's bytes): its line, its name (null without a
-    // name column), the six entries' texts, its figures [base, army] or null, whether an
-    // entry was read in part, whether a cell was too long to keep whole, and the row's
-    // own reports.
-    tableRows(table) {
+    // name column), the six entries' texts and their numbers as read, which entries show
+    // a number in groups of three (`inGroups`, six booleans), its figures [base, army] or
+    // null, whether an entry was read in part, whether a cell was too long to keep whole,
+    // and the row's own reports. With `thousands`, numbers in groups are read whole, as
+    // `mage-power --csv --thousands` reads them, and such an entry's text is the digits
+    // it shows.
+    tableRows(table, { thousands = false } = {}) {
       const rows = [];
       const reports = [];
       // A row's reports come just before the row itself.
       let reported = 0;
-      core.takeTableRow = (line, name, nameSize, texts, sizes, cut, computed, base, army, partly) => {
+      core.takeTableRow = (line, name, nameSize, texts, sizes, numbers, inGroups, cut, computed, base, army, partly) => {
         const entries = entryIds.map((id, index) =>
           decode(core.HEAPU32[(texts >> 2) + index], core.HEAPU32[(sizes >> 2) + index]));
         rows.push({
           line,
           name: nameSize < 0 ? null : decode(name, nameSize),
           entries,
+          numbers: Array.from(core.HEAP32.subarray(numbers >> 2, (numbers >> 2) + entryIds.length)),
+          inGroups: entryIds.map((id, index) => (inGroups & (1 << index)) !== 0),
           figures: computed ? [base, army] : null,
           partly: Boolean(partly),
           cut: Boolean(cut),
@@ -151,7 +157,7 @@ function bindTables(core) {
         });
         reported = reports.length;
       };
-      const outcome = overTable(table, reports, () => core._mage_power_table_rows());
+      const outcome = overTable(table, reports, () => core._mage_power_table_rows(thousands ? 1 : 0));
       return { rows, reports, outcome };
     },
   };

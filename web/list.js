@@ -130,17 +130,23 @@ export const clearKept = () => { keptState.textContent = ''; };
 export const listedMages = () => sorted(mages).map(plain);
 
 // Mages from elsewhere (a table the player brings in): a mage without a number in each
-// entry is left out; a name kept before is updated.
+// entry is left out; a name kept before is updated. `names` gives, for each incoming
+// mage, the name of the row it was kept as (an unnamed one's "Mage N"), or null.
 export function mergeIn(incoming) {
-  if (core === null) return { added: 0, updated: 0 };
+  const names = incoming.map(() => null);
+  if (core === null) return { added: 0, updated: 0, names };
   const reckoned = [];
-  for (const one of incoming) {
+  const places = [];
+  incoming.forEach((one, index) => {
     const { mage } = reckon(core, one);
-    if (mage !== undefined) reckoned.push(mage);
-  }
-  const { result, added, updated } = merged(mages, reckoned);
+    if (mage === undefined) return;
+    reckoned.push(mage);
+    places.push(index);
+  });
+  const { result, added, updated, changed } = merged(mages, reckoned);
+  changed.forEach(([mage], index) => { names[places[index]] = mage.name; });
   if (added + updated > 0) change(result);
-  return { added, updated };
+  return { added, updated, names };
 }
 
 function remove(mage, row) {

@@ -34,14 +34,15 @@ EM_JS(void, take_table_report, (const char* line, std::size_t size), {
     Module.takeTableReport(line, size);
 });
 // One row: its line, its name (name_size -1 without a name column), the six entries'
-// texts and sizes, and its figures when `computed`.
+// texts and sizes, their numbers as read, which of them show a number in groups (bit 0
+// the net power's), and its figures when `computed`.
 EM_JS(void, take_table_row,
       (double line, const char* name, int name_size, const char* const* entries,
-       const std::size_t* entry_sizes, bool cut, bool computed, std::int32_t basepower,
-       std::int32_t army, bool read_in_part),
+       const std::size_t* entry_sizes, const std::int32_t* numbers, int in_groups, bool cut,
+       bool computed, std::int32_t basepower, std::int32_t army, bool read_in_part),
       {
-          Module.takeTableRow(line, name, name_size, entries, entry_sizes, cut, computed,
-                              basepower, army, read_in_part);
+          Module.takeTableRow(line, name, name_size, entries, entry_sizes, numbers, in_groups, cut,
+                              computed, basepower, army, read_in_part);
       });
 
 // The table, read as a descriptor is: the table asks for any number of bytes, and gets
@@ -93,10 +94,10 @@ int outcome_code(table_outcome outcome)
 
 extern "C" {
 
-// The table with the two result columns, as `mage-power --csv` writes it, handed out
-// through take_table_output; its reports through take_table_report. Returns the
-// outcome's code.
-EMSCRIPTEN_KEEPALIVE int mage_power_compute_table()
+// The table with the two result columns, as `mage-power --csv` writes it (with
+// `--thousands` when `thousands` is not 0), handed out through take_table_output; its
+// reports through take_table_report. Returns the outcome's code.
+EMSCRIPTEN_KEEPALIVE int mage_power_compute_table(int thousands)
 {
     page_text text;
     return outcome_code(compute_table(
@@ -105,11 +106,12 @@ EMSCRIPTEN_KEEPALIVE int mage_power_compute_table()
             take_table_output(bytes, size);
             return static_cast<std::ptrdiff_t>(size);
         },
-        report));
+        report, {.thousands = thousands != 0}));
 }
 
-// Every row of the table through take_table_row, and the reports: the outcome's code.
-EMSCRIPTEN_KEEPALIVE int mage_power_table_rows()
+// Every row of the table through take_table_row, and the reports, numbers in groups read
+// whole when `thousands` is not 0: the outcome's code.
+EMSCRIPTEN_KEEPALIVE int mage_power_table_rows(int thousands)
 {
     page_text text;
     return outcome_code(read_table_rows(
@@ -117,17 +119,20 @@ EMSCRIPTEN_KEEPALIVE int mage_power_table_rows()
         [](const table_row& row) {
             std::array<const char*, 6> entries{};
             std::array<std::size_t, 6> sizes{};
+            unsigned in_groups = 0;
             for (std::size_t entry = 0; entry < entries.size(); ++entry) {
                 entries[entry] = row.entries[entry].data();
                 sizes[entry] = row.entries[entry].size();
+                in_groups |= row.in_groups[entry] ? 1U << entry : 0U;
             }
             const auto name_size = row.name ? static_cast<int>(row.name->size()) : -1;
             take_table_row(static_cast<double>(row.line), row.name ? row.name->data() : nullptr,
-                           name_size, entries.data(), sizes.data(), row.cut,
-                           row.figures.has_value(), row.figures ? row.figures->basepower : 0,
+                           name_size, entries.data(), sizes.data(), row.numbers.data(),
+                           static_cast<int>(in_groups), row.cut, row.figures.has_value(),
+                           row.figures ? row.figures->basepower : 0,
                            row.figures ? row.figures->army : 0, row.read_in_part);
         },
-        report, longest_kept_cell));
+        report, longest_kept_cell, {.thousands = thousands != 0}));
 }
 
 } // extern "C"

@@ -4,7 +4,7 @@
 // program's own table reader and writer (table-core.js), so that the download is what
 // `mage-power --csv` writes for the same rows.
 import { tableLines, tableOf, tables } from './core.js';
-import { longestEntry, longestName } from './entries.js';
+import { keptName, longestEntry, longestName } from './entries.js';
 import { count, listElement, listedMages, mergeIn } from './list.js';
 
 const exportButton = document.getElementById('export-csv');
@@ -13,9 +13,17 @@ const importButton = document.getElementById('import-table');
 const chooser = document.getElementById('import-file');
 const state = document.getElementById('tables-state');
 const problems = document.getElementById('import-problems');
+const wholeButton = document.getElementById('import-whole');
 const fileName = 'mage-power-list.csv';
 
+// The last import whose numbers in groups were read in part, while its offer to read
+// them whole stands: { table, from, note, names }.
+let readInGroups = null;
+
+// Says what was done, in place of what was said before, offers included.
 function say(text, lines = []) {
+  readInGroups = null;
+  wholeButton.hidden = true;
   state.textContent = text;
   problems.replaceChildren(...lines.map((line) => {
     const item = document.createElement('li');
@@ -103,32 +111,79 @@ function notKept(row) {
   return null;
 }
 
+// How many cells of the rows hold a number written in groups of three that was read in
+// part, as the table reader says, and the first of them: "17,326,792 read as 17".
+function readInPart(rows) {
+  let cells = 0;
+  let first = null;
+  for (const row of rows) {
+    row.inGroups.forEach((inGroups, index) => {
+      if (!inGroups) return;
+      cells += 1;
+      first ??= `${row.entries[index].trim()} read as ${row.numbers[index]}`;
+    });
+  }
+  return { cells, first };
+}
+
 // Adds the rows of `table` (text, or a file's bytes) to the list, and says what came of
 // it, naming the rows left out; `note`, when there is one, says how the file was read.
-async function bringIn(table, from, note = null) {
+// Numbers written in groups of three (17,326,792) are read as the program reads them,
+// in part (17), and the player is offered to import the table again with them read
+// whole, as `mage-power --csv --thousands` reads them: `again` then holds, by line, the
+// names that the rows without one were kept under, so that those rows are updated as
+// named ones are, rather than added a second time.
+async function bringIn(table, from, note = null, again = null) {
   const tell = (text, lines) => say(note === null ? text : `${text} ${note}`, lines);
   const { tableRows } = await tables();
-  const { rows, reports, outcome } = tableRows(table);
+  const { rows, reports, outcome } = tableRows(table, { thousands: again !== null });
   if (outcome === 'bad_header') {
     tell(`Nothing imported from ${from}: ${reports.join('; ')}.`);
     return;
   }
   const left = [];
   const kept = [];
+  const keptRows = [];
   for (const row of rows) {
     const why = notKept(row);
-    if (why === null) kept.push({ name: row.name, entries: row.entries });
-    else left.push(why);
+    if (why !== null) {
+      left.push(why);
+      continue;
+    }
+    const name = row.name ?? '';
+    kept.push({ name: keptName(name) === '' ? again?.get(row.line) ?? name : name, entries: row.entries });
+    keptRows.push(row);
   }
   if (rows.length === 0) {
     tell(`Nothing imported from ${from}: it holds no rows.`);
     return;
   }
-  const { added, updated } = mergeIn(kept);
+  const { added, updated, names } = mergeIn(kept);
   const parts = [`${added} added`, `${updated} updated`];
   if (left.length > 0) parts.push(`${left.length} ${left.length === 1 ? 'row' : 'rows'} not read, listed below`);
-  tell(`Imported from ${from}: ${parts.join(', ')}.`, left);
+  const how = again === null ? '' : ', numbers in groups of three read as the digits they show';
+  const inGroups = again === null ? readInPart(keptRows) : { cells: 0 };
+  const grouped = inGroups.cells === 0 ? ''
+    : ` ${inGroups.cells === 1 ? '1 cell holds a number' : `${inGroups.cells} cells hold numbers`} written in groups ` +
+      `of three, read in part: ${inGroups.first}.`;
+  tell(`Imported from ${from}${how}: ${parts.join(', ')}.${grouped}`, left);
+  if (inGroups.cells === 0) return;
+  const givenNames = new Map();
+  keptRows.forEach((row, index) => {
+    if (keptName(kept[index].name) === '' && names[index] !== null) givenNames.set(row.line, names[index]);
+  });
+  readInGroups = { table, from, note, names: givenNames };
+  wholeButton.hidden = false;
 }
+
+// The offer taken: the same table again, its numbers in groups read whole.
+wholeButton.addEventListener('click', async () => {
+  if (readInGroups === null) return;
+  const { table, from, note, names } = readInGroups;
+  // The button goes with the offer; the focus stays in the list's tables.
+  importButton.focus();
+  await bringIn(table, from, note, names);
+});
 
 // Whether `bytes` are UTF-8 throughout, checked a slice at a time so that the check
 // makes no copy of a large file as text.

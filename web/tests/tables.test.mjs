@@ -6,11 +6,13 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { test } from 'node:test';
 import { addCoreHook, keptMages, listShown, onePageForTheSuite, pageUrl, shownMages, withKeptList } from './browser.mjs';
-import { catchHandedOut, pressAndCatch } from './player.mjs';
+import { catchHandedOut, listRows, pressAndCatch } from './player.mjs';
 
-// What `mage-power --csv` writes for the table: its output and its reports.
-function nativeTable(input) {
-  const run = spawnSync(process.env.MAGE_POWER_PROGRAM, ['--csv'], { input: Buffer.from(input), encoding: 'utf8' });
+// What `mage-power --csv` writes for the table (with `--thousands` when asked): its
+// output and its reports.
+function nativeTable(input, { thousands = false } = {}) {
+  const run = spawnSync(process.env.MAGE_POWER_PROGRAM, thousands ? ['--csv', '--thousands'] : ['--csv'],
+    { input: Buffer.from(input), encoding: 'utf8' });
   return { output: run.stdout, reports: run.stderr === '' ? [] : run.stderr.trimEnd().split('\n') };
 }
 
@@ -32,6 +34,9 @@ const tables = [
   ['semicolons, the words players use, a row of empty cells, a number in groups of three',
     'Player;Power;Forts;Allies;Barriers;Land;Spell Lvl\r\nYsolde;"1.234.567";3;2;4;60;5\r\n;;;;;;\r\nBo;250000;1;1;1;1;1\r\n'],
   ['characters of two code units across the pieces', `${header}\n${wizards.join('\n')}\n`],
+  ['no header, a name first, numbers in groups of every kind, a row of the other shape',
+    'Ysolde\t17,326,792\t3\t2\t4\t60\t5\n\t-1.000.000\t1\t0\t0\t0\t0\nCy\t5\t1\u00a0000\t0\t0\t0\t0\n' +
+    'Dee\t4\u202f294\u202f967\u202f297\t0\t0\t0\t0\t0\n1\t2\t3\t4\t5\t6\n'],
 ];
 
 const suite = onePageForTheSuite();
@@ -49,14 +54,17 @@ async function onPage(name, ...given) {
   }, name, given);
 }
 
-for (const [name, table] of tables) {
-  test(`tables: ${name}: the page's reader and writer give the program's bytes and reports`, async () => {
-    const expected = nativeTable(table);
-    const computed = await onPage('computeTable', table);
+// Each table as the program reads it, and as it reads it with --thousands.
+for (const [name, table, thousands] of tables.flatMap(([title, text]) => [[title, text, false], [title, text, true]])) {
+  test(`tables: ${name}${thousands ? ', numbers in groups read whole' : ''}: the page's reader and writer give ` +
+    'the program\'s bytes and reports', async () => {
+    const expected = nativeTable(table, { thousands });
+    const computed = await onPage('computeTable', table, { thousands });
     assert.equal(computed.output, expected.output);
     assert.deepEqual(computed.reports, expected.reports);
-    // Row by row, the same figures and the same reports.
-    const read = await onPage('tableRows', table);
+    // Row by row, the same figures and the same reports; with --thousands, each entry
+    // read in groups comes as the digits it shows, which the form reads to the same.
+    const read = await onPage('tableRows', table, { thousands });
     assert.deepEqual(read.reports, expected.reports);
     assert.deepEqual(read.rows.flatMap((row) => row.reports), expected.reports.filter((line) => !/header/.test(line)));
     // Each row's figures are the form's for its six entries; a row without them says why.
@@ -265,19 +273,25 @@ test('tables: a header that names no column it needs imports nothing, and says w
   assert.deepEqual(await listed(), []);
 });
 
+// Text pasted into the forts field, as the player pastes it: whether the field may take
+// it (the event not cancelled).
+const paste = (text) => suite.page.evaluate((pasted) => {
+  const field = document.getElementById('forts');
+  const data = new DataTransfer();
+  data.setData('text/plain', pasted);
+  // Firefox leaves a made-up event's clipboardData empty: the data is set on the event.
+  const event = new ClipboardEvent('paste', { bubbles: true, cancelable: true });
+  Object.defineProperty(event, 'clipboardData', { value: data });
+  return field.dispatchEvent(event);
+}, text);
+const offeredWhole = () => suite.page.$eval('#import-whole', (button) => !button.hidden);
+const stateIncludes = (text) => suite.page.waitForFunction(
+  (expected) => document.getElementById('tables-state').textContent.includes(expected), { timeout: 10000 }, text);
+
 // Lines copied from a spreadsheet, pasted into a field: rows for the list, and the
 // field keeps its text. One line, with or without its line end, is the field's.
 test('tables: several tab-separated lines pasted on the form add rows instead of filling a field', async () => {
   await emptyList();
-  const paste = (text) => suite.page.evaluate((pasted) => {
-    const field = document.getElementById('forts');
-    const data = new DataTransfer();
-    data.setData('text/plain', pasted);
-    // Firefox leaves a made-up event's clipboardData empty: the data is set on the event.
-    const event = new ClipboardEvent('paste', { bubbles: true, cancelable: true });
-    Object.defineProperty(event, 'clipboardData', { value: data });
-    return field.dispatchEvent(event);
-  }, text);
   assert.equal(await paste('12\n'), true, 'one line is left to the field');
   const before = await suite.page.$eval('#forts', (field) => field.value);
   assert.equal(await paste(`${header.replaceAll(',', '\t')}\nYsolde\t250000\t3\t2\t4\t60\t5\nBrann\t0\t1\t0\t0\t0\t0\n`), false);
@@ -314,3 +328,78 @@ test('tables: Export gives the list as mage-power --csv writes it, and Copy as t
     { timeout: 10000 });
   assert.deepEqual(await shownMages(suite.page), shown);
 });
+
+// Rows copied from a spreadsheet without their header, a name first, as players paste
+// them: each a name and six entries. Numbers the spreadsheet shows in groups of three are
+// read as the program reads them, in part, and the import says so, once for all of them,
+// with one press to import the same rows again reading them whole. That import updates
+// the rows it added, by name: a row without a name too, under the name it was given.
+test('tables: pasted rows without a header, a name first; numbers in groups read in part, then whole at one press',
+  async () => {
+    await emptyList();
+    const pasted = 'Ysolde\t17,326,792\t3\t2\t4\t60\t5\r\n\t1.000.000\t1\t0\t0\t0\t0\r\n' +
+      'Cy\t5\t1\u00a0000\t0\t0\t0\t0\r\nDee\t250000\t3\t2\t4\t60\t5\r\n';
+    assert.equal(await paste(pasted), false);
+    await stateIncludes('the pasted lines');
+    assert.deepEqual(await said(), ['Imported from the pasted lines: 4 added, 0 updated. 3 cells hold numbers ' +
+      'written in groups of three, read in part: 17,326,792 read as 17.', []]);
+    assert.equal(await offeredWhole(), true);
+    const inPart = [
+      { name: 'Ysolde', entries: ['17,326,792', '3', '2', '4', '60', '5'] },
+      { name: 'Mage 1', entries: ['1.000.000', '1', '0', '0', '0', '0'] },
+      { name: 'Cy', entries: ['5', '1\u00a0000', '0', '0', '0', '0'] },
+      { name: 'Dee', entries: ['250000', '3', '2', '4', '60', '5'] },
+    ];
+    assert.deepEqual(await keptMages(suite.page), inPart);
+    const readInPart = (name) => `${name} (an entry read in part)`;
+    assert.deepEqual((await listRows(suite.page)).map((cells) => [cells[0], cells[3]]).sort(), [
+      [readInPart('Ysolde'), '-158903'], [readInPart('Mage 1'), '-19359'], [readInPart('Cy'), '-19355'], ['Dee', '91080'],
+    ].sort());
+
+    await suite.page.click('#import-whole');
+    await stateIncludes('digits they show');
+    assert.deepEqual(await said(), ['Imported from the pasted lines, numbers in groups of three read as the digits ' +
+      'they show: 0 added, 3 updated.', []]);
+    assert.equal(await offeredWhole(), false);
+    const whole = [
+      { name: 'Ysolde', entries: ['17326792', '3', '2', '4', '60', '5'] },
+      { name: 'Mage 1', entries: ['1000000', '1', '0', '0', '0', '0'] },
+      { name: 'Cy', entries: ['5', '1000', '0', '0', '0', '0'] },
+      inPart[3],
+    ];
+    assert.deepEqual(await keptMages(suite.page), whole);
+    // The list shows the program's figures with --thousands, and no entry read in part.
+    const army = nativeTable(pasted, { thousands: true }).output.trimEnd().split('\r\n')
+      .map((line) => line.split('\t').at(-1));
+    assert.deepEqual((await listRows(suite.page)).map((cells) => [cells[0], cells[3]]).sort(),
+      whole.map(({ name }, index) => [name, army[index]]).sort());
+  });
+
+// Rows of six numbers alone, with no name and no header, are mages all the same,
+// numbered as unnamed rows are.
+test('tables: pasted rows of six numbers alone are numbered mages', async () => {
+  await emptyList();
+  assert.equal(await paste('100000\t1\t1\t1\t1\t1\n7\t0\t0\t0\t0\t0\n'), false);
+  await stateIncludes('the pasted lines');
+  assert.deepEqual(await said(), ['Imported from the pasted lines: 2 added, 0 updated.', []]);
+  assert.deepEqual(await keptMages(suite.page), [{ name: 'Mage 1', entries: ['100000', '1', '1', '1', '1', '1'] },
+    { name: 'Mage 2', entries: ['7', '0', '0', '0', '0', '0'] }]);
+});
+
+// A file the same way: only the rows kept count, and the import again still lists the
+// rows it cannot read, and offers nothing more.
+test('tables: a file with a number in groups: the offer counts the rows kept, and the import again lists the rest',
+  async () => {
+    await emptyList();
+    await importFile('rivals.csv', `${header}\nAnn,"250,000",3,2,4,60,5\nBad,"1,000",x,0,0,0,0\n`);
+    await stateIncludes('rivals.csv');
+    const notRead = ['line 3, net power: "1,000" read as 1, or as 1000 with --thousands; forts: "x" holds no number'];
+    assert.deepEqual(await said(), ['Imported from rivals.csv: 1 added, 0 updated, 1 row not read, listed below. ' +
+      '1 cell holds a number written in groups of three, read in part: 250,000 read as 250.', notRead]);
+    await suite.page.click('#import-whole');
+    await stateIncludes('digits they show');
+    assert.deepEqual(await said(), ['Imported from rivals.csv, numbers in groups of three read as the digits they ' +
+      'show: 0 added, 1 updated, 1 row not read, listed below.', ['line 3, forts: "x" holds no number']]);
+    assert.equal(await offeredWhole(), false);
+    assert.deepEqual(await keptMages(suite.page), [{ name: 'Ann', entries: ['250000', '3', '2', '4', '60', '5'] }]);
+  });
