@@ -1,6 +1,6 @@
 // The list's tables on the page: the program's own table reader and writer, through
 // which every table comes in (a file, a paste, a shared link) and goes out (a download,
-// the clipboard), called from form.js.
+// the clipboard), called from core.js.
 
 #include "table.hpp"
 
