@@ -1,7 +1,7 @@
 // The kept mages as data: each one's figures from the core, merging mages in by name,
 // and the list as this device keeps it. Nothing here touches the page's elements.
 import { readWhole } from './core.js';
-import { entryLabels, keptName, longestEntry, nameKey } from './entries.js';
+import { entryLabels, keptName, longestEntry, longestName, nameKey } from './entries.js';
 import { keys, read, write } from './storage.js';
 
 const storeVersion = 1;
@@ -28,6 +28,20 @@ export function reckon(calculator, { name, entries }, seen = null) {
   const [base, army] = calculator.figures(numbers);
   const partly = !readings.every(readWhole);
   return { mage: { name: keptName(name), entries: [...entries], numbers, base, army, partly } };
+}
+
+// Why a row that the table reader read (an import's, a shared list's) is not kept, or null
+// when it is: one rule for the list, wherever its rows come from. A row read in part is
+// kept.
+export function whyNotKept(row) {
+  if (row.figures === null) return row.reports.join('; ') || `line ${row.line}: not computed`;
+  if (row.cut || row.entries.some((entry) => entry.length > longestEntry)) {
+    return `line ${row.line}: an entry is over ${longestEntry} characters, too long to keep`;
+  }
+  if (row.name !== null && row.name.length > longestName) {
+    return `line ${row.line}: the name is over ${longestName} characters, too long to keep`;
+  }
+  return null;
 }
 
 // A mage as stored and handed over: a name and six texts.

@@ -26,7 +26,6 @@ const keepShared = document.getElementById('keep-shared');
 const heading = document.getElementById('list-heading');
 
 export const listElement = section;
-export { count };
 
 // The calculator, once started: the list waits for it.
 let core = null;
@@ -210,6 +209,9 @@ export function hideShared() {
   say('');
   render();
 }
+// The list in the address could not be read at all.
+export const sharedUnreadable = () => say('The shared list in this link could not be read.');
+
 let sharedClosed = () => {};
 function closeShared() {
   shared = null;

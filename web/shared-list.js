@@ -3,19 +3,8 @@
 // until then, so that a reload, or Back and Forward, still offers it.
 import { listInAddress } from './address.js';
 import { calculator, tables } from './core.js';
-import { longestName } from './entries.js';
-import { reckon } from './list-store.js';
-import { hideShared, showShared } from './list.js';
-
-const listState = document.getElementById('list-state');
-
-// Why a shared row is left out, or null when it is kept. A row read in part is kept.
-function leftOutBecause(row, mage) {
-  if (row.figures === null) return row.reports.join('; ') || `line ${row.line}: not computed`;
-  if (row.cut || mage === undefined) return `line ${row.line}: an entry too long to keep`;
-  if (mage.name.length > longestName) return `line ${row.line}: the name is over ${longestName} characters, too long to keep`;
-  return null;
-}
+import { reckon, whyNotKept } from './list-store.js';
+import { hideShared, sharedUnreadable, showShared } from './list.js';
 
 async function openShared(text) {
   let read;
@@ -24,16 +13,15 @@ async function openShared(text) {
     if (outcome === 'bad_header') throw new Error('bad header');
     read = rows;
   } catch {
-    listState.textContent = 'The shared list in this link could not be read.';
+    sharedUnreadable();
     return;
   }
   const core = await calculator();
   const list = [];
   const leftOut = [];
   for (const row of read) {
-    const { mage } = row.figures === null || row.cut ? {} : reckon(core, { name: row.name ?? '', entries: row.entries });
-    const why = leftOutBecause(row, mage);
-    if (why === null) list.push(mage);
+    const why = whyNotKept(row);
+    if (why === null) list.push(reckon(core, { name: row.name ?? '', entries: row.entries }).mage);
     else leftOut.push(why);
   }
   showShared(list, leftOut);

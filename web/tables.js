@@ -4,8 +4,10 @@
 // program's own table reader and writer (table-core.js), so that the download is what
 // `mage-power --csv` writes for the same rows.
 import { tableLines, tableOf, tables } from './core.js';
-import { keptName, longestEntry, longestName } from './entries.js';
-import { count, listElement, listedMages, mergeIn } from './list.js';
+import { keptName } from './entries.js';
+import { whyNotKept } from './list-store.js';
+import { count } from './list-table.js';
+import { listElement, listedMages, mergeIn } from './list.js';
 
 const exportButton = document.getElementById('export-csv');
 const copyButton = document.getElementById('copy-table');
@@ -99,18 +101,6 @@ copyButton.addEventListener('click', async () => {
   }
 });
 
-// Why a row that the table reader read is not kept, or null when it is.
-function notKept(row) {
-  if (row.figures === null) return row.reports.join('; ') || `line ${row.line}: not computed`;
-  if (row.cut || row.entries.some((entry) => entry.length > longestEntry)) {
-    return `line ${row.line}: an entry is over ${longestEntry} characters, too long to keep`;
-  }
-  if (row.name !== null && row.name.length > longestName) {
-    return `line ${row.line}: the name is over ${longestName} characters, too long to keep`;
-  }
-  return null;
-}
-
 // How many cells of the rows hold a number written in groups of three that was read in
 // part, as the table reader says, and the first of them: "17,326,792 read as 17".
 function readInPart(rows) {
@@ -145,7 +135,7 @@ async function bringIn(table, from, note = null, again = null) {
   const kept = [];
   const keptRows = [];
   for (const row of rows) {
-    const why = notKept(row);
+    const why = whyNotKept(row);
     if (why !== null) {
       left.push(why);
       continue;
