@@ -179,6 +179,10 @@ class Page {
   async click(selector, { clickCount = 1 } = {}) {
     const element = await this.element(selector);
     await this.run('arguments[0].scrollIntoView({ block: "center" });', element);
+    // The pointer lands where the page was last drawn: a press right after a change of
+    // the page (a row added above the element, the scroll just made) could otherwise hit
+    // what was there before.
+    await this.framesDrawn();
     await this.act((actions) => {
       actions.move({ origin: element });
       for (let i = 0; i < clickCount; ++i) actions.press().release();
