@@ -32,6 +32,12 @@ function say(text, lines = []) {
     item.textContent = line;
     return item;
   }));
+  // A paste on the form or a file dropped on the list is answered far below where the
+  // player is looking, on a phone out of sight: the answer comes into view, the page
+  // staying where it is when it is in sight already.
+  // The rows left out as far as they fit, their first line before them.
+  if (lines.length > 0) problems.scrollIntoView({ block: 'nearest' });
+  state.scrollIntoView({ block: 'nearest' });
 }
 
 // A cell that a spreadsheet would take for a formula (one that starts with =, +, -, @, a

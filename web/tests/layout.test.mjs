@@ -9,7 +9,8 @@ import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
-  artifacts, engine, launchBrowser, openConsole, openPage, pageDir, pageUrl, waitForScreen, withKeptList,
+  artifacts, engine, fillFields, launchBrowser, listShown, openConsole, openPage, pageDir, pageUrl, waitForScreen,
+  withKeptList,
 } from './browser.mjs';
 
 const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
@@ -216,11 +217,11 @@ test(`accessibility: axe-core finds no violations, ${scheme}, with results, part
 });
 }
 
-// Whether the three figures, the focused element and the others named are all in sight,
-// not covered by anything: what is wrong, by name.
-function outOfSight(others = []) {
+// Whether the three figures, the focused element (unless `withFocus` is false) and the
+// others named are all in sight, not covered by anything: what is wrong, by name.
+function outOfSight(others = [], withFocus = true) {
   const problems = [];
-  const wanted = [...document.querySelectorAll('#figures output'), document.activeElement,
+  const wanted = [...document.querySelectorAll('#figures output'), ...withFocus ? [document.activeElement] : [],
     ...others.map((selector) => document.querySelector(selector))];
   for (const element of wanted) {
     const box = element.getBoundingClientRect();
@@ -275,9 +276,11 @@ for (const [size, viewport] of phones) {
 
 // Where the fields, the results and what follows them are, to the pixel: on the page,
 // or on the screen for the bar that a phone's screen keeps in place.
-function places() {
+// `aboveTheList` leaves out the console's button, which moves as the list grows.
+function places(aboveTheList = false) {
   const fixed = getComputedStyle(document.getElementById('summary')).position === 'fixed';
-  return [...document.querySelectorAll('input:not([type=file]), .note, #figures div, #breakdown, .actions, #open-console')]
+  const selectors = `input:not([type=file]), .note, #figures div, #breakdown, .actions${aboveTheList ? '' : ', #open-console'}`;
+  return [...document.querySelectorAll(selectors)]
     .map((element) => {
       const box = element.getBoundingClientRect();
       const top = box.top + (fixed && element.closest('#summary') ? 0 : scrollY);
@@ -495,4 +498,112 @@ for (const fontSize of [16, 32]) {
         await large?.close();
       }
     });
+}
+
+// What a press did, said where the player is looking on a phone: what Keep did beside
+// Keep, with the keyboard up too; the answer to a paste brought into view; a shared list
+// said at the top of the page that its link opens. Each is checked as a box wholly inside
+// the visible screen, not covered by anything.
+
+// Waits for `outOfSight` to find nothing, as a browser may scroll a frame or more after
+// a press, then says what is out of sight if it never comes.
+async function inSightSoon(page, others, withFocus = true) {
+  const inSight = `(${outOfSight})(${JSON.stringify(others)}, ${withFocus}).length === 0`;
+  await page.waitForFunction(inSight, { timeout: 10000 }).catch(() => {});
+  return page.evaluate(outOfSight, others, withFocus);
+}
+const said = (page, id, text) => page.waitForFunction((shownId, expected) =>
+  new RegExp(expected).test(document.getElementById(shownId).textContent), { timeout: 10000 }, id, text.source);
+
+// The phones, and each with the keyboard up (the top 60% of the screen left).
+const phonesAndKeyboards = [[375, 667], [375, 400], [320, 568], [320, 340]];
+// [name, entries, what Keep says]: a short line, one cut at its second line, a refusal.
+const keeps = [
+  ['Rival', ['250000', '3', '2', '4', '1200', '7'], /^Kept Rival\.$/],
+  ['W'.repeat(100), ['250000', '3', '2', '4', '1200', '7'], /^Kept W{100}\.$/],
+  ['Rival', ['250000', 'x', '2', '', '1200', '7'], /^Nothing kept: no number in Forts, Barriers\.$/],
+];
+for (const [width, height] of phonesAndKeyboards) {
+  test(`layout: ${width}x${height}, what Keep did is in sight beside it, over neither figure, and nothing moves`,
+    async () => {
+      const { page } = await openPage(browser.browser, defaultsUrl, { width, height, ...phone });
+      try {
+        await listShown(page);
+        for (const [name, entries, line] of keeps) {
+          // As a player goes: the last field, then Keep in the bar.
+          await page.click('#spell');
+          await fillFields(page, { name, entries });
+          await page.waitForFunction((six) => document.getElementById('spell').value === six[5],
+            { timeout: 10000 }, entries);
+          const before = await page.evaluate(places, true);
+          await page.click('#keep');
+          await said(page, 'kept-state', line);
+          assert.deepEqual(await inSightSoon(page, ['#kept-state', '#keep']), [], name.slice(0, 10));
+          assertSamePlaces(await page.evaluate(places, true), before, name.slice(0, 10));
+          assert.equal(await page.$eval('#kept-state', (state) => state.getAttribute('role')), 'status');
+        }
+      } finally {
+        await page.evaluate(() => localStorage.clear());
+        await page.close();
+      }
+    });
+}
+
+// Rows pasted on the form, one that cannot be read.
+const pastedRows = 'Ada\t100000\t1\t1\t1\t1\t1\nBrann\t200000\t2\t1\t1\t1\t1\nCato\tx\t1\t1\t1\t1\t1\n';
+const pasteOnForts = (page, text) => page.evaluate((pasted) => {
+  const data = new DataTransfer();
+  data.setData('text/plain', pasted);
+  // Firefox leaves a made-up event's clipboardData empty: the data is set on the event.
+  const event = new ClipboardEvent('paste', { bubbles: true, cancelable: true });
+  Object.defineProperty(event, 'clipboardData', { value: data });
+  document.getElementById('forts').dispatchEvent(event);
+}, text);
+for (const [width, height] of [[375, 667], [320, 568]]) {
+  test(`layout: ${width}x${height}, the answer to a paste on the form comes into view, and stays put in view`,
+    async () => {
+      const { page } = await openPage(browser.browser, defaultsUrl, { width, height, ...phone });
+      try {
+        await listShown(page);
+        await page.click('#forts');
+        await pasteOnForts(page, pastedRows);
+        await said(page, 'tables-state', /^Imported from the pasted lines: 2 added, 0 updated, 1 row not read/);
+        assert.deepEqual(await inSightSoon(page, ['#tables-state', '#import-problems'], false), []);
+        // In sight already, the page does not jump for the next answer.
+        await page.evaluate(() => document.getElementById('tables-state').scrollIntoView({ block: 'center' }));
+        const scrolled = await page.evaluate(() => scrollY);
+        await pasteOnForts(page, pastedRows);
+        await said(page, 'tables-state', /^Imported from the pasted lines: 0 added, 0 updated, 1 row not read/);
+        assert.equal(await page.evaluate(() => scrollY), scrolled);
+      } finally {
+        await page.evaluate(() => localStorage.clear());
+        await page.close();
+      }
+    });
+}
+
+const sharedLink = `${pageUrl}#list=name,net%20power,forts,allies,barriers,acres,spell%20level%0A` +
+  'Ada,100000,1,1,1,1,1%0ABrann,200000,2,1,1,1,1%0A';
+for (const [width, height] of [[375, 667], [320, 568]]) for (const close of ['keep-shared', 'dismiss-shared']) {
+  test(`layout: ${width}x${height}, a shared list is said at the top, leads to its Keep, and goes with ${close} ` +
+    'with nothing moving', async () => {
+    const { page } = await openPage(browser.browser, sharedLink, { width, height, ...phone });
+    try {
+      await said(page, 'shared-offer-line', /^This link shares a list of 2 mages\.$/);
+      assert.deepEqual(await inSightSoon(page, ['#shared-offer-line', '#to-shared'], false), []);
+      const before = await page.evaluate(places, true);
+      await page.click('#to-shared');
+      await page.waitForFunction(() => document.activeElement.id === 'keep-shared', { timeout: 10000 });
+      assert.equal(await page.$eval('#keep-shared', (button) => button.textContent), 'Keep these 2 mages');
+      assert.deepEqual(await inSightSoon(page, ['#keep-shared']), []);
+      await page.click(`#${close}`);
+      await page.waitForFunction(() => !location.hash.startsWith('#list='), { timeout: 10000 });
+      assert.equal(await page.$eval('#shared-offer', (line) => line.checkVisibility({ visibilityProperty: true })),
+        false);
+      assertSamePlaces(await page.evaluate(places, true), before, `after ${close}`);
+    } finally {
+      await page.evaluate(() => localStorage.clear());
+      await page.close();
+    }
+  });
 }
