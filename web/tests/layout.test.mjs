@@ -607,3 +607,24 @@ for (const [width, height] of [[375, 667], [320, 568]]) for (const close of ['ke
     }
   });
 }
+
+// The new lines in both schemes, contrast included: the shared list said at the top, and
+// what Keep did in the bar of a phone.
+for (const scheme of schemes) {
+  test(`accessibility: axe-core finds no violations, ${scheme}, 375x667, with a shared list said at the top and ` +
+    'what Keep did in the bar', async () => {
+    const { page } = await openPage(browsers[scheme].browser, sharedLink, { width: 375, height: 667, ...phone });
+    try {
+      await said(page, 'shared-offer-line', /^This link shares a list of 2 mages\.$/);
+      await fillFields(page, { name: 'Rival', entries: ['250000', '3', '2', '4', '1200', '7'] });
+      await page.click('#keep');
+      await said(page, 'kept-state', /^Kept Rival in this device's list\.$/);
+      await page.addScriptTag({ path: axeScript });
+      const found = await page.evaluate(async () => (await window.axe.run()).violations);
+      assert.deepEqual(found.map(({ id, nodes }) => `${id}: ${nodes.map((node) => node.target).join(', ')}`), []);
+    } finally {
+      await page.evaluate(() => localStorage.clear());
+      await page.close();
+    }
+  });
+}
