@@ -24,8 +24,6 @@ const clearButton = document.getElementById('clear-list');
 const clearConfirm = document.getElementById('clear-confirm');
 const keepShared = document.getElementById('keep-shared');
 const heading = document.getElementById('list-heading');
-const sharedOffer = document.getElementById('shared-offer');
-const sharedOfferLine = document.getElementById('shared-offer-line');
 
 export const listElement = section;
 
@@ -46,17 +44,8 @@ let declined = [];
 let storageWorks = true;
 let storeUnreadable = false;
 
-// Draws the list shown: a shared list while there is one, else this device's. A link
-// opens the page at its top, far above the list: a line there says what it shares,
-// while it is shown.
-function render(mage = null) {
-  drawList(shared?.mages ?? mages, shared !== null, mage);
-  if (shared !== null) {
-    sharedOfferLine.textContent = `This link shares a list of ${count(shared.mages.length)}.`;
-    sharedOffer.hidden = false;
-  }
-  sharedOffer.classList.toggle('spent', shared === null);
-}
+// Draws the list shown: a shared list while there is one, else this device's.
+const render = (mage = null) => drawList(shared?.mages ?? mages, shared !== null, mage);
 
 function load() {
   const kept = readList(core);
@@ -304,10 +293,6 @@ export function startList({ open, onSharedClosed }) {
     shareButton.addEventListener(ahead, () => tables().catch(() => {}), { once: true });
   }
   keepShared.addEventListener('click', keepSharedList);
-  document.getElementById('to-shared').addEventListener('click', () => {
-    keepShared.scrollIntoView({ block: 'center' });
-    keepShared.focus({ preventScroll: true });
-  });
   document.getElementById('dismiss-shared').addEventListener('click', () => {
     closeShared();
     say('The shared list is put away; this device\'s list is as it was.');

@@ -34,8 +34,8 @@ function say(text, lines = []) {
   }));
   // A paste on the form or a file dropped on the list is answered far below where the
   // player is looking, on a phone out of sight: the answer comes into view, the page
-  // staying where it is when it is in sight already.
-  // The rows left out as far as they fit, their first line before them.
+  // staying where it is when it is in sight already. The rows left out first, as far as
+  // they fit, then the line that says what came of it, so that it is in sight above them.
   if (lines.length > 0) problems.scrollIntoView({ block: 'nearest' });
   state.scrollIntoView({ block: 'nearest' });
 }

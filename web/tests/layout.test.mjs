@@ -501,9 +501,8 @@ for (const fontSize of [16, 32]) {
 }
 
 // What a press did, said where the player is looking on a phone: what Keep did beside
-// Keep, with the keyboard up too; the answer to a paste brought into view; a shared list
-// said at the top of the page that its link opens. Each is checked as a box wholly inside
-// the visible screen, not covered by anything.
+// Keep, with the keyboard up too; the answer to a paste brought into view. Each is
+// checked as a box wholly inside the visible screen, not covered by anything.
 
 // Waits for `outOfSight` to find nothing, as a browser may scroll a frame or more after
 // a press, then says what is out of sight if it never comes.
@@ -582,43 +581,14 @@ for (const [width, height] of [[375, 667], [320, 568]]) {
     });
 }
 
-const sharedLink = `${pageUrl}#list=name,net%20power,forts,allies,barriers,acres,spell%20level%0A` +
-  'Ada,100000,1,1,1,1,1%0ABrann,200000,2,1,1,1,1%0A';
-for (const [width, height] of [[375, 667], [320, 568]]) for (const close of ['keep-shared', 'dismiss-shared']) {
-  test(`layout: ${width}x${height}, a shared list is said at the top, leads to its Keep, and goes with ${close} ` +
-    'with nothing moving', async () => {
-    const { page } = await openPage(browser.browser, sharedLink, { width, height, ...phone });
-    try {
-      await said(page, 'shared-offer-line', /^This link shares a list of 2 mages\.$/);
-      assert.deepEqual(await inSightSoon(page, ['#shared-offer-line', '#to-shared'], false), []);
-      const before = await page.evaluate(places, true);
-      await page.click('#to-shared');
-      await page.waitForFunction(() => document.activeElement.id === 'keep-shared', { timeout: 10000 });
-      assert.equal(await page.$eval('#keep-shared', (button) => button.textContent), 'Keep these 2 mages');
-      assert.deepEqual(await inSightSoon(page, ['#keep-shared']), []);
-      await page.click(`#${close}`);
-      await page.waitForFunction(() => !location.hash.startsWith('#list='), { timeout: 10000 });
-      assert.equal(await page.$eval('#shared-offer', (line) => line.checkVisibility({ visibilityProperty: true })),
-        false);
-      assertSamePlaces(await page.evaluate(places, true), before, `after ${close}`);
-    } finally {
-      await page.evaluate(() => localStorage.clear());
-      await page.close();
-    }
-  });
-}
-
-// The new lines in both schemes, contrast included: the shared list said at the top, and
-// what Keep did in the bar of a phone.
+// What Keep did in the bar of a phone, in both schemes, contrast included.
 for (const scheme of schemes) {
-  test(`accessibility: axe-core finds no violations, ${scheme}, 375x667, with a shared list said at the top and ` +
-    'what Keep did in the bar', async () => {
-    const { page } = await openPage(browsers[scheme].browser, sharedLink, { width: 375, height: 667, ...phone });
+  test(`accessibility: axe-core finds no violations, ${scheme}, 375x667, with what Keep did in the bar`, async () => {
+    const { page } = await openPage(browsers[scheme].browser, pageUrl, { width: 375, height: 667, ...phone });
     try {
-      await said(page, 'shared-offer-line', /^This link shares a list of 2 mages\.$/);
       await fillFields(page, { name: 'Rival', entries: ['250000', '3', '2', '4', '1200', '7'] });
       await page.click('#keep');
-      await said(page, 'kept-state', /^Kept Rival in this device's list\.$/);
+      await said(page, 'kept-state', /^Kept Rival\.$/);
       await page.addScriptTag({ path: axeScript });
       const found = await page.evaluate(async () => (await window.axe.run()).violations);
       assert.deepEqual(found.map(({ id, nodes }) => `${id}: ${nodes.map((node) => node.target).join(', ')}`), []);
