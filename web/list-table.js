@@ -2,6 +2,8 @@
 // time, with the counts under a row's More on a phone. It draws the mages it is given;
 // list.js holds them.
 import { entries as entryNames } from './entries.js';
+import { drawPicture } from './list-picture.js';
+import { difference } from './player-mage.js';
 
 // The columns, each with what it sorts by.
 const columns = {
@@ -43,11 +45,14 @@ let sortBy = 'army';
 let ascending = true;
 // The page of rows shown, from 0.
 let pageShown = 0;
-const rows = new WeakMap();
+// A row is made once for each mage and drawn again as it is, until the player's mage, which
+// every row measures itself against, changes.
+let rows = new WeakMap();
 const mageOfRow = new WeakMap();
 const expanded = new WeakSet();
-// What was drawn last: the mages, and whether they are a shared list's.
-let drawn = { list: [], shared: false };
+// What was drawn last: the mages, whether they are a shared list's, and the player's
+// own mage (null when none is marked).
+let drawn = { list: [], shared: false, player: null };
 
 // The mage of a row of the table (or of its details' row), or undefined.
 export const mageOf = (row) => mageOfRow.get(row);
@@ -79,26 +84,49 @@ function rowOf(mage) {
   open.title = 'Open in the fields';
   name.append(open);
   if (mage.partly) name.append(cell('span', ' (an entry read in part)', 'visually-hidden'));
-  row.append(name, cell('td', String(mage.numbers[0]), 'number figure'), cell('td', String(mage.base), 'number figure'),
-    cell('td', String(mage.army), 'number figure'));
+  const { player } = drawn;
+  if (mage === player) {
+    row.classList.add('player');
+    name.append(' ', cell('span', 'you', 'you-mark'));
+  }
+  row.append(name, figureCell(mage.numbers[0], null),
+    figureCell(mage.base, player && mage !== player ? player.base : null),
+    figureCell(mage.army, player && mage !== player ? player.army : null));
   for (const number of mage.numbers.slice(1)) row.append(cell('td', String(number), 'number count'));
   const actions = cell('td', '', 'row-actions');
   const more = button('More', 'more', ` about ${mage.name}`);
-  more.setAttribute('aria-expanded', 'false');
+  more.setAttribute('aria-expanded', String(expanded.has(mage)));
   actions.append(more, button('Remove', 'remove', ` ${mage.name}`));
   row.append(actions);
   rows.set(mage, row);
   mageOfRow.set(row, mage);
   return row;
 }
-// On a phone the counts are hidden: More opens a line under the row with them.
+// A figure, and under it how far it is from the player's (`players`, null for none).
+function figureCell(figure, players) {
+  const element = cell('td', '', 'number figure');
+  element.append(cell('span', String(figure), 'figure-value'));
+  if (players !== null) {
+    const apart = cell('span', difference(figure, players), 'difference');
+    apart.prepend(cell('span', ', against yours ', 'visually-hidden'));
+    element.append(apart);
+  }
+  return element;
+}
+// More opens a line under the row: on a phone with the counts, which are hidden there,
+// and everywhere with "This is me", which marks the mage as the player's own.
 function detailsOf(mage) {
   const row = document.createElement('tr');
   row.className = 'details';
   const details = document.createElement('td');
   details.colSpan = 10;
-  details.textContent = mage.numbers.slice(1).map((number, index) => `${countNames[index]} ${number}`).join(', ');
-  if (!drawn.shared) details.append(' ', button('Remove', 'remove', ` ${mage.name}`));
+  details.append(cell('span', mage.numbers.slice(1).map((number, index) => `${countNames[index]} ${number}`).join(', '),
+    'details-counts'));
+  if (!drawn.shared) {
+    const mark = button('This is me', 'player', ` (${mage.name})`);
+    mark.setAttribute('aria-pressed', String(mage === drawn.player));
+    details.append(' ', mark, ' ', button('Remove', 'remove', ` ${mage.name}`));
+  }
   row.append(details);
   mageOfRow.set(row, mage);
   return row;
@@ -114,9 +142,10 @@ export function sorted(list) {
 }
 
 // Draws `list`, this device's or, with `shared`, a shared list's; `mage`, when given, is
-// shown on its page.
-export function drawList(list, shared, mage = null) {
-  drawn = { list, shared };
+// shown on its page; `player` is the player's own mage, or null.
+export function drawList(list, shared, mage = null, player = null) {
+  if (player !== drawn.player) rows = new WeakMap();
+  drawn = { list, shared, player };
   for (const header of headers) {
     if (header.dataset.column === sortBy) header.setAttribute('aria-sort', ascending ? 'ascending' : 'descending');
     else header.removeAttribute('aria-sort');
@@ -148,8 +177,9 @@ export function drawList(list, shared, mage = null) {
     if (expanded.has(one)) children.push(detailsOf(one));
   }
   body.replaceChildren(...children);
+  drawPicture(page, player);
 }
-const redraw = () => drawList(drawn.list, drawn.shared);
+const redraw = () => drawList(drawn.list, drawn.shared, null, drawn.player);
 
 // A header's button sorts by its column; a second press reverses the order.
 for (const header of headers) {

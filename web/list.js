@@ -6,6 +6,7 @@ import { calculator, tableOf, tables } from './core.js';
 import { entryLabels, longestEntry } from './entries.js';
 import { merged, plain, readList, reckon, saveList } from './list-store.js';
 import { count, drawList, mageOf, rowFor, sorted } from './list-table.js';
+import { playerIn, readPlayerName, savePlayerName } from './player-mage.js';
 import { onChangeElsewhere, keys } from './storage.js';
 
 const labels = entryLabels();
@@ -40,14 +41,23 @@ let undoList = null;
 let undoFocus = null;
 // The shared mages whose names this device kept with other figures, until the next change.
 let declined = [];
+// The name marked as the player's own mage, or null; and who hears of the mage it marks.
+let playerName = null;
+let playerChanged = () => {};
 // Whether storage is there, and whether what it held could be read.
 let storageWorks = true;
 let storeUnreadable = false;
 
-// Draws the list shown: a shared list while there is one, else this device's.
-const render = (mage = null) => drawList(shared?.mages ?? mages, shared !== null, mage);
+// Draws the list shown: a shared list while there is one, else this device's. Either is
+// measured against the player's mage in this device's list, and so are the fields.
+function render(mage = null) {
+  const player = playerIn(mages, playerName);
+  drawList(shared?.mages ?? mages, shared !== null, mage, player);
+  playerChanged(player);
+}
 
 function load() {
+  playerName = readPlayerName();
   const kept = readList(core);
   storeUnreadable = kept === null;
   storageWorks = !kept?.refused;
@@ -156,6 +166,17 @@ function remove(mage, row) {
   say(`Removed ${mage.name}.`, true);
   undoButton.focus();
 }
+// "This is me" marks the mage as the player's own, and pressed again takes the mark away.
+function markPlayer(mage, pressed) {
+  const marking = pressed.getAttribute('aria-pressed') !== 'true';
+  playerName = marking ? mage.name : null;
+  const kept = savePlayerName(playerName);
+  render();
+  say(marking ? `${mage.name} is marked as yours: the other mages show how far they are from it.`
+    : `${mage.name} is no longer marked as yours.`);
+  if (!kept) listState.textContent += ' Only for this visit: this browser does not let the page keep it.';
+  rowFor(mage)?.nextElementSibling?.querySelector('button[data-action="player"]')?.focus();
+}
 function undo() {
   if (undoList === null) return;
   const focus = undoFocus;
@@ -244,9 +265,11 @@ function takeTheirs() {
 // --- Events ----------------------------------------------------------------------------
 
 // `open(mage)` opens a row's mage in the fields; `onSharedClosed` is called when a shared
-// list is kept or put away.
-export function startList({ open, onSharedClosed }) {
+// list is kept or put away; `onPlayerMage(mage)` with the player's own mage (null when
+// none is marked) each time the list is drawn.
+export function startList({ open, onSharedClosed, onPlayerMage }) {
   sharedClosed = onSharedClosed;
+  playerChanged = onPlayerMage;
   body.addEventListener('click', (event) => {
     const pressed = event.target.closest('button');
     const row = pressed?.closest('tr');
@@ -258,6 +281,8 @@ export function startList({ open, onSharedClosed }) {
       say(`Opened ${mage.name} in the fields.`);
     } else if (action === 'remove') {
       remove(mage, rowFor(mage) ?? row);
+    } else if (action === 'player') {
+      markPlayer(mage, pressed);
     }
   });
   undoButton.addEventListener('click', undo);
@@ -305,6 +330,10 @@ export function startList({ open, onSharedClosed }) {
     showStorage();
     render();
     // Another tab changed the list, or cleared this device's storage: this one follows.
+    onChangeElsewhere(keys.player, () => {
+      playerName = readPlayerName();
+      render();
+    });
     onChangeElsewhere(keys.list, () => {
       load();
       undoList = null;

@@ -5,6 +5,7 @@ import { loadScript } from './core.js';
 import { replaceAddress } from './address.js';
 import { clearKept, keep, startList } from './list.js';
 import { current, onChange, open, remember, startForm } from './form.js';
+import { compareWith } from './results.js';
 import { startSharedList } from './shared-list.js';
 import './tables.js';
 
@@ -18,6 +19,7 @@ startList({
     replaceAddress('');
     remember();
   },
+  onPlayerMage: compareWith,
 }).then(startSharedList);
 
 // The console view and its terminal load only when the player asks for them; from then

@@ -1,5 +1,8 @@
-// The results: the net, base and army power as the console prints them, a picture of
-// where the net power goes, and the buttons that copy them or the link.
+// The results: the net, base and army power as the console prints them, how far they are
+// from the player's own mage, a picture of where the net power goes, and the buttons that
+// copy them or the link.
+import { againstPlayer } from './player-mage.js';
+
 const status = document.getElementById('status');
 const summary = document.getElementById('summary');
 const summaryState = document.getElementById('summary-state');
@@ -13,6 +16,31 @@ const outputs = {
   army: document.getElementById('army-power'),
 };
 const copyState = document.getElementById('copy-state');
+
+// The results shown ({ gamepower, base, army, partlyRead }), null while out of date; and the
+// player's own mage, null when none is marked.
+let shown = null;
+let player = null;
+
+// The line above the figures says what is wrong with them first: an entry read in part.
+// Else, with a mage of the player's, how far the results are from it.
+function sayState() {
+  const against = shown !== null && player !== null ? againstPlayer(shown, player) : '';
+  summary.classList.toggle('against', against !== '');
+  if (shown === null) return;
+  const { gamepower, base, army, partlyRead } = shown;
+  const computedWith = partlyRead.length > 0 ? `Computed with ${partlyRead.join(', ')}` : '';
+  summaryState.textContent = [computedWith, against].filter(Boolean).join('. ') || 'Results';
+  status.textContent = `Mage Power ${gamepower}, Base Power ${base}, Army Power ${army}` +
+    (against === '' ? '' : `. ${against}`);
+}
+
+// The player's own mage, or null: the results say how far they are from it.
+export function compareWith(mage) {
+  if (mage === player) return;
+  player = mage;
+  sayState();
+}
 
 // The parts of the picture: each count's share of the base power, then the army. The
 // core gives the shares in the order of its entries, forts to spell level.
@@ -69,7 +97,6 @@ export function showResults(calculator, six, partlyRead) {
   outputs.mage.value = String(gamepower);
   outputs.base.value = String(basepower);
   outputs.army.value = String(army);
-  status.textContent = `Mage Power ${gamepower}, Base Power ${basepower}, Army Power ${army}`;
 
   // What each figure would be without 32-bit wrapping, to tell which ones wrapped.
   let exactBase = 0n;
@@ -86,7 +113,8 @@ export function showResults(calculator, six, partlyRead) {
   picture.hidden = false;
   summary.classList.remove('stale');
   summary.classList.toggle('partly-read', partlyRead.length > 0);
-  summaryState.textContent = partlyRead.length > 0 ? `Computed with ${partlyRead.join(', ')}` : 'Results';
+  shown = { gamepower, base: basepower, army, partlyRead };
+  sayState();
 }
 
 // The results keep their place, and the last ones stay in sight, marked out of date,
@@ -96,8 +124,9 @@ export function showOutOfDate(missing) {
   if (picture.hidden) {
     for (const output of Object.values(outputs)) output.value = '–';
   }
+  shown = null;
   summary.classList.add('stale');
-  summary.classList.remove('partly-read');
+  summary.classList.remove('partly-read', 'against');
   summaryState.textContent = `Out of date: no number in ${missing.join(', ')}`;
   status.textContent = 'The results are out of date until all six fields hold a number.';
 }

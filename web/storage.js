@@ -11,6 +11,8 @@ export const keys = {
   name: 'mage-power-name',
   // The kept mages: {version: 1, mages: [{name, entries}]}.
   list: 'mage-power-list-v1',
+  // The name of the kept mage marked as the player's own, as kept; no key when none is.
+  player: 'mage-power-player',
 };
 
 function store() {

@@ -188,15 +188,21 @@ test(`accessibility: axe-core finds no violations, ${scheme}, with results, part
     return found.map(({ id, nodes }) => `${id}: ${nodes.map((node) => node.target).join(', ')}`);
   };
   assert.deepEqual(await violations(), []);
-  // A list of mages, one read in part, sorted by name, a row removed with Undo offered,
-  // Clear list asking, and on a phone a row opened to its counts.
+  // A list of fifty mages, one read in part, sorted by name, one marked as the player's
+  // with the others' distances from it and the bars open, a row removed with Undo
+  // offered, Clear list asking, and on a phone a row opened to its counts.
   await withKeptList(page, [
     { name: 'Rival 1', entries: ['250000', '3', '2', '4', '1200', '7'] },
     { name: 'Rival 2', entries: ['200000', '5k', '1', '1', '1', '1'] },
     { name: 'Mage 1', entries: ['150000', '1', '1', '1', '1', '1'] },
     { name: 'Gone', entries: ['1', '1', '1', '1', '1', '1'] },
+    ...Array.from({ length: 46 }, (unused, index) =>
+      ({ name: `Rival ${index + 3}`, entries: [String(-30000000 + 1300000 * index), '3', '2', '4', '60', '7'] })),
   ]);
   await page.click('#list-table th[data-column="name"] button');
+  await page.click('#list-table tbody tr:nth-child(3) .more');
+  await page.click('#list-table tr.details button[data-action="player"]');
+  await page.click('#list-picture summary');
   await page.click('#list-table tbody tr:first-child .row-actions .remove');
   await page.click('#clear-list');
   assert.deepEqual(await violations(), []);

@@ -442,3 +442,61 @@ test('list: on a 320 px screen the table fits, a long name wraps, and More shows
     await page.setViewport({ width: 1024, height: 900 });
   }
 });
+
+test('list: "This is me" marks the player\'s mage, and every other row and the results say how far they are from it', async () => {
+  const { page } = suite;
+  // Figures at both ends of 32 bits: the distance between them is beyond 32 bits, and is
+  // said whole.
+  const mages = [
+    { name: 'Me', entries: ['100000', '1', '1', '1', '1', '1'] },
+    { name: 'Rival', entries: ['250000', '3', '2', '4', '1200', '7'] },
+    { name: 'Top', entries: ['2147483647', '0', '0', '0', '0', '0'] },
+    { name: 'Bottom', entries: ['-2147483648', '0', '0', '0', '0', '0'] },
+  ];
+  await reopen(page, store(mages));
+  const figures = Object.fromEntries(mages.map(({ name, entries }) => [name, native(entries).slice(1).map(Number)]));
+  const signed = (number) => (number > 0 ? `+${number}` : String(number));
+  const apart = (name, me) => figures[name].map((figure, index) => signed(figure - figures[me][index]));
+  // Each row's name and what its base and army cells say under their figures.
+  const distances = () => page.$$eval('#list-table tbody tr:not(.details)', (rows) => rows.map((row) =>
+    [row.querySelector('th button').textContent, row.classList.contains('player'),
+      ...[2, 3].map((index) => row.cells[index].querySelector('.difference')?.textContent.replace(', against yours ', '') ?? null)]));
+  const state = () => page.$eval('#summary', (summary) => summary.classList.contains('against') &&
+    document.getElementById('summary-state').textContent);
+  // Marks (or unmarks) the row named `name` through its More line.
+  async function press(name) {
+    const place = await page.$$eval('#list-table tbody tr:not(.details)', (rows, wanted) =>
+      rows.findIndex((row) => row.querySelector('th button').textContent === wanted), name);
+    const row = `#list-table tbody tr:not(.details):nth-of-type(${place + 1})`;
+    if (await page.$eval(`${row} .more`, (more) => more.getAttribute('aria-expanded')) !== 'true') await page.click(`${row} .more`);
+    await page.click('#list-table tr.details button[data-action="player"]');
+  }
+
+  assert.deepEqual((await distances()).filter(([, player, ...rest]) => player || rest.some(Boolean)), []);
+  assert.equal(await state(), false);
+
+  await press('Me');
+  const expected = (me) => mages.map(({ name }) => (name === me ? [name, true, null, null] : [name, false, ...apart(name, me)]));
+  const byName = (rows) => rows.slice().sort(([one], [other]) => one.localeCompare(other));
+  assert.deepEqual(byName(await distances()), byName(expected('Me')));
+  assert.ok((await distances()).some(([name, , , army]) => name === 'Top' && army === apart('Top', 'Me')[1]));
+  assert.equal(await page.$eval('#list-table tr.details button[data-action="player"]', (button) => button.getAttribute('aria-pressed')), 'true');
+  // The fields hold Me's entries: the results are where Me is.
+  assert.equal(await state(), 'Against Me: base 0, army 0');
+  await fillFields(page, { name: 'Rival', entries: mages[1].entries });
+  await page.waitForFunction((line) => document.getElementById('summary-state').textContent === line, { timeout: 10000 },
+    `Against Me: base ${apart('Rival', 'Me')[0]}, army ${apart('Rival', 'Me')[1]}`);
+
+  // The mark lasts a reload, and moves to another mage; the distance from the bottom of
+  // 32 bits to its top is 4294967295.
+  await reopen(page, store(mages));
+  assert.deepEqual(byName(await distances()), byName(expected('Me')));
+  await press('Bottom');
+  assert.deepEqual(byName(await distances()), byName(expected('Bottom')));
+  assert.equal(apart('Top', 'Bottom')[1], '+4294967295');
+
+  // Pressed again, the mark goes: nothing is measured.
+  await press('Bottom');
+  assert.deepEqual((await distances()).filter(([, player, ...rest]) => player || rest.some(Boolean)), []);
+  assert.equal(await state(), false);
+});
