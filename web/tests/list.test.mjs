@@ -500,3 +500,51 @@ test('list: "This is me" marks the player\'s mage, and every other row and the r
   assert.deepEqual((await distances()).filter(([, player, ...rest]) => player || rest.some(Boolean)), []);
   assert.equal(await state(), false);
 });
+
+test('list: the bars draw the rows in view in the table\'s order, to one scale, the player\'s marked, readable at 320 px', async () => {
+  const { page } = suite;
+  const mages = [
+    { name: 'Me', entries: ['100000', '1', '1', '1', '1', '1'] },
+    { name: 'Rival', entries: ['2147483647', '0', '0', '0', '0', '0'] },
+    { name: 'Sunk', entries: ['-1073741824', '0', '0', '0', '0', '0'] },
+    { name: 'Seraphine Wolkenstein-Aldebaran', entries: ['250000', '3', '2', '4', '1200', '7'] },
+  ];
+  await reopen(page, store(mages));
+  await page.evaluate(() => localStorage.setItem('mage-power-player', 'me'));
+  await reopen(page, store(mages));
+  await page.setViewport({ width: 320, height: 568 });
+  try {
+    await page.click('#list-table th[data-column="name"] button');
+    await page.click('#list-picture summary');
+    // Each mage of the bars: its name, whether it is the player's, and for base and army
+    // the figure written, the bar's length against the track, whether it is hatched,
+    // and whether the figure is whole inside the screen.
+    const drawn = await page.$$eval('#list-bars li', (items) => items.map((item) => [
+      item.querySelector('.bar-name').firstChild.textContent, item.classList.contains('player'),
+      ...[...item.querySelectorAll('.bar-line')].map((line) => {
+        const figure = line.querySelector('.bar-figure');
+        const box = figure.getBoundingClientRect();
+        return [figure.textContent,
+          line.querySelector('.bar-fill').getBoundingClientRect().width / line.querySelector('.bar-track').clientWidth,
+          line.querySelector('.bar-fill').classList.contains('below-zero'),
+          box.left >= 0 && box.right <= document.documentElement.clientWidth && figure.scrollWidth <= figure.clientWidth];
+      })]));
+    assert.deepEqual(drawn.map(([name]) => name), await names(page));
+    const largest = 2147483647;
+    for (const [name, player, ...lines] of drawn) {
+      assert.equal(player, name === 'Me', name);
+      const [, base, army] = native(mages.find((mage) => mage.name === name).entries).map(Number);
+      [base, army].forEach((figure, index) => {
+        const [written, length, hatched, whole] = lines[index];
+        assert.equal(written, String(figure), name);
+        assert.ok(Math.abs(length - Math.abs(figure) / largest) < 0.02, `${name}: ${length}`);
+        assert.equal(hatched, figure < 0, name);
+        assert.equal(whole, true, name);
+      });
+    }
+    assert.equal(await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth), 0);
+  } finally {
+    await page.setViewport({ width: 1024, height: 900 });
+    await page.evaluate(() => localStorage.removeItem('mage-power-player'));
+  }
+});
