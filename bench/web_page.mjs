@@ -9,8 +9,8 @@
 // it spent keeping the entries in the address and storage. Then Lighthouse's performance
 // score of the form page served over HTTP, on its mobile settings, over several runs.
 //
-// And the list of kept mages with a thousand of them on the same slowed phone: each of
-// its actions, from the press to the end of the layout it asks for.
+// And the list of kept mages with a thousand of them, ten readings each, on the same
+// slowed phone (bench/web_list.mjs, which also sets builds side by side).
 //
 // Usage: node bench/web_page.mjs [PAGE_FOLDER] [RUNS]; the folder defaults to the one
 // that README's test command builds. MAGE_POWER_CHROMIUM picks the browser;
@@ -24,6 +24,7 @@ import lighthouse from 'lighthouse';
 import { launchChromium } from '../web/tests/chromium.mjs';
 import { launchFirefox } from '../web/tests/firefox.mjs';
 import { serveFolder } from '../web/tests/static-server.mjs';
+import { listSideBySide } from './web_list.mjs';
 
 const pageDir = resolve(process.argv[2] ?? 'build/tests/web-build/page');
 const runs = Number(process.argv[3] ?? 20);
@@ -38,12 +39,6 @@ const views = {
 };
 const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-
-// MAGE_POWER_BENCH=list measures the list of kept mages alone.
-if (process.env.MAGE_POWER_BENCH === 'list') {
-  await listCosts();
-  process.exit(0);
-}
 
 console.log(`Bytes (${pageDir})`);
 for (const [view, files] of Object.entries(views)) {
@@ -403,107 +398,6 @@ async function keyCosts(engines, keys = 1000, pace = 30) {
     }
   }
 }
-await listCosts();
+await listSideBySide([['this build', pageDir]], { runs: 1 });
 await keyCosts([['Chromium', launchChromium], ['Firefox ESR', launchFirefox]]);
 await lighthouseScores(pageDir, Number(process.env.MAGE_POWER_LIGHTHOUSE_RUNS ?? 5));
-
-// The list of kept mages holding a thousand, on a 375x667 phone screen with the processor
-// slowed 4 times: each action timed in the page from the press to the end of the style
-// and layout that it asks for, `times` times. Loading is the list read from storage,
-// reckoned by the core and drawn afresh, as another tab's change makes it do.
-async function listCosts(count = 1000, times = 15) {
-  const mages = Array.from({ length: count }, (_, index) => ({
-    name: `Rival ${index + 1}`,
-    entries: [String(1500000 + 7919 * index), String(20 + index % 300), String(index % 9), String(3 + index % 5),
-      String(2500 + 37 * index), String(10 + index % 20)],
-  }));
-  // The list as a table to import: what Export writes, without the results.
-  const listed = [['name', 'net power', 'forts', 'allies', 'barriers', 'acres', 'spell level'],
-    ...mages.map(({ name, entries }) => [name, ...entries])].map((cells) => `${cells.join(',')}\n`).join('');
-  const { browser, close } = await launchChromium();
-  try {
-    const page = await browser.newPage();
-    await page.setViewport({ width: 375, height: 667, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
-    const address = pathToFileURL(join(pageDir, 'index.html')).href;
-    await page.goto(address);
-    await page.evaluate((text) => localStorage.setItem('mage-power-list-v1', text),
-      JSON.stringify({ version: 1, mages }));
-    await page.goto('about:blank');
-    await page.goto(address);
-    await page.waitForFunction((expected) => document.getElementById('list-caption').textContent === expected,
-      { timeout: 120000 }, `Kept mages: ${count} mages`);
-    await page.emulateCPUThrottling(4);
-    const measured = await page.evaluate(async (rounds, listed) => {
-      const layout = () => void document.body.offsetHeight;
-      const timed = async (action) => {
-        const start = performance.now();
-        await action();
-        layout();
-        return performance.now() - start;
-      };
-      const press = (selector) => document.querySelector(selector).click();
-      const costs = { load: [], keep: [], sort: [], remove: [], undo: [], reopen: [], export: [], import: [] };
-      // Tables out and in go through the table core, loaded once before the rounds; the
-      // download itself is left out. An import brings the whole list in again: every row
-      // updated in place, so nothing changes.
-      HTMLAnchorElement.prototype.click = () => {};
-      const tablesState = document.getElementById('tables-state');
-      const tablesSaid = () => new Promise((done) => {
-        const observer = new MutationObserver(() => {
-          observer.disconnect();
-          done();
-        });
-        observer.observe(tablesState, { childList: true, characterData: true, subtree: true });
-      });
-      const chooser = document.getElementById('import-file');
-      // A fresh one each time: the chooser empties the list of files it was given.
-      const table = () => {
-        const files = new DataTransfer();
-        files.items.add(new File([listed], 'list.csv', { type: 'text/csv' }));
-        return files.files;
-      };
-      const columns = ['name', 'net', 'base', 'army', 'acres'];
-      for (let round = 0; round < rounds; ++round) {
-        costs.load.push(await timed(() => window.dispatchEvent(new StorageEvent('storage', { key: 'mage-power-list-v1' }))));
-        // The fields as typing leaves them: each read at its input event.
-        [['name', `Scout ${round}`], ['gamepower', '123456'], ['forts', '3'], ['ally', '2'], ['barrier', '1'],
-          ['acres', '900'], ['spell', '4']].forEach(([id, text]) => {
-          const field = document.getElementById(id);
-          field.value = text;
-          field.dispatchEvent(new Event('input', { bubbles: true }));
-        });
-        costs.keep.push(await timed(() => press('#keep')));
-        costs.sort.push(await timed(() => press(`#list-table th[data-column="${columns[round % columns.length]}"] button`)));
-        costs.remove.push(await timed(() => press('#list-table tbody tr:last-child .row-actions .remove')));
-        costs.undo.push(await timed(() => press('#undo')));
-        // The fields and the address: a row's name fills them, and the form catches up
-        // once the started calculator's promise has answered.
-        costs.reopen.push(await timed(async () => {
-          press('#list-table tbody tr:first-child th button');
-          await Promise.resolve();
-        }));
-        costs.export.push(await timed(async () => {
-          const said = tablesSaid();
-          press('#export-csv');
-          await said;
-        }));
-        costs.import.push(await timed(async () => {
-          const said = tablesSaid();
-          chooser.files = table();
-          chooser.dispatchEvent(new Event('change'));
-          await said;
-        }));
-        await new Promise((done) => setTimeout(done, 50));
-      }
-      return costs;
-    }, times, listed);
-    const ms = (value) => `${value.toFixed(1)} ms`;
-    console.log(`The list of kept mages: ${count} mages, 375x667, the processor slowed 4 times, each action ${times} times ` +
-      `(${await browser.version()})`);
-    for (const [action, costs] of Object.entries(measured)) {
-      console.log(`  ${action.padEnd(7)} median ${ms(median(costs))}, worst ${ms(Math.max(...costs))}`);
-    }
-  } finally {
-    await close();
-  }
-}
