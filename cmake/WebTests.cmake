@@ -48,6 +48,14 @@ function(mage_power_web_tests)
     # Debian's emcc finds its JavaScript packages (acorn) only there.
     set(emscripten_environment ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs)
     set(web_build ${CMAKE_CURRENT_BINARY_DIR}/web-build)
+    # Under make the page's build takes its jobs from this one: a recipe that names
+    # $(MAKE) shares make's job server, where `cmake --build` in it would run alone and
+    # make would warn that it did.
+    if(CMAKE_GENERATOR MATCHES "Unix Makefiles")
+        set(web_build_command $(MAKE))
+    else()
+        set(web_build_command ${CMAKE_COMMAND} --build <BINARY_DIR>)
+    endif()
     include(ExternalProject)
     ExternalProject_Add(mage-power-web
         SOURCE_DIR ${PROJECT_SOURCE_DIR}
@@ -55,7 +63,7 @@ function(mage_power_web_tests)
         CONFIGURE_COMMAND ${emscripten_environment} ${EMCMAKE} ${CMAKE_COMMAND}
             -S <SOURCE_DIR> -B <BINARY_DIR> -DCMAKE_BUILD_TYPE=Release
             -DMAGE_POWER_WERROR=${MAGE_POWER_WERROR}
-        BUILD_COMMAND ${emscripten_environment} ${CMAKE_COMMAND} --build <BINARY_DIR>
+        BUILD_COMMAND ${emscripten_environment} ${web_build_command}
         BUILD_ALWAYS ON
         INSTALL_COMMAND "")
 
