@@ -269,7 +269,7 @@ test('tables: a header that names no column it needs imports nothing, and says w
   assert.deepEqual(await said(), ['Nothing imported from notes.csv: line 1: the header has no column for net power, '
     + 'allies, barriers, acres, spell level; a header names its columns, in any case and spacing: name (or player, '
     + 'mage), net power (or mage net power, game power, power, net), forts, allies (or ally), barriers (or barrier), '
-    + 'acres (or land), spell level (or spell, spell lvl, level, lvl).', []]);
+    + 'acres (or land), spell level (or spell, spell lvl, level, lvl), kept.', []]);
   assert.deepEqual(await listed(), []);
 });
 
