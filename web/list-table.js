@@ -1,7 +1,8 @@
 // The list's table: a row for each mage, sorted by the column chosen, fifty rows at a
-// time, with the counts under a row's More on a phone. It draws the mages it is given;
-// list.js holds them.
-import { entries as entryNames } from './entries.js';
+// time, with the counts under a row's More on a phone, and a mage's readings under its
+// Readings. It draws the mages it is given; list.js holds them.
+import { entries as entryNames, nameKey } from './entries.js';
+import { chartOf } from './reading-chart.js';
 
 // The columns, each with what it sorts by.
 const columns = {
@@ -46,6 +47,9 @@ let pageShown = 0;
 const rows = new WeakMap();
 const mageOfRow = new WeakMap();
 const expanded = new WeakSet();
+// The mages whose readings are open, by name: a mage that changes is a new object, and
+// its readings stay open through a reading removed and its Undo.
+const readingsOpen = new Set();
 // What was drawn last: the mages, and whether they are a shared list's.
 let drawn = { list: [], shared: false };
 
@@ -67,6 +71,21 @@ function button(text, action, hiddenText) {
   if (hiddenText) element.append(cell('span', hiddenText, 'visually-hidden'));
   return element;
 }
+// When a reading was kept, as this device writes a date and time.
+const timeFormat = new Intl.DateTimeFormat(undefined, { dateStyle: 'medium', timeStyle: 'short' });
+export const keptWhen = (kept) => (kept === null ? 'before the list kept dates' : timeFormat.format(new Date(kept)));
+const signed = (number) => (number > 0 ? `+${number}` : number < 0 ? String(number) : '±0');
+
+// A figure's cell, with its change since the reading before where there is one.
+function figureCell(figure, before, what) {
+  const element = cell('td', String(figure), 'number figure');
+  if (before !== undefined) {
+    const change = cell('span', ` ${signed(figure - before)}`, 'change');
+    change.append(cell('span', ` ${what} since the reading before`, 'visually-hidden'));
+    element.append(change);
+  }
+  return element;
+}
 // A row of the table, made once for each mage: a change makes a new mage.
 function rowOf(mage) {
   let row = rows.get(mage);
@@ -79,8 +98,16 @@ function rowOf(mage) {
   open.title = 'Open in the fields';
   name.append(open);
   if (mage.partly) name.append(cell('span', ' (an entry read in part)', 'visually-hidden'));
-  row.append(name, cell('td', String(mage.numbers[0]), 'number figure'), cell('td', String(mage.base), 'number figure'),
-    cell('td', String(mage.army), 'number figure'));
+  // A mage kept more than once opens to its readings from under its name, where the
+  // column wraps: the table keeps its width.
+  if (mage.readings.length > 1) {
+    const readings = button(`${mage.readings.length} readings`, 'readings', ` of ${mage.name}`);
+    readings.setAttribute('aria-expanded', String(readingsOpen.has(nameKey(mage.name))));
+    name.append(readings);
+  }
+  const before = mage.readings[1];
+  row.append(name, cell('td', String(mage.numbers[0]), 'number figure'), figureCell(mage.base, before?.base, 'base power'),
+    figureCell(mage.army, before?.army, 'army power'));
   for (const number of mage.numbers.slice(1)) row.append(cell('td', String(number), 'number count'));
   const actions = cell('td', '', 'row-actions');
   const more = button('More', 'more', ` about ${mage.name}`);
@@ -104,6 +131,49 @@ function detailsOf(mage) {
   return row;
 }
 
+// Readings opens a line under the row with each reading, newest first, and a chart of
+// army and base power over them, for which the readings' table is the words.
+function readingsOf(mage) {
+  const row = document.createElement('tr');
+  row.className = 'readings-row';
+  const place = document.createElement('td');
+  place.colSpan = 10;
+  const table = document.createElement('table');
+  table.append(cell('caption', `Readings of ${mage.name}, newest first`));
+  const head = document.createElement('tr');
+  for (const title of ['Kept', 'Net power', 'Base power', 'Army power']) {
+    const header = cell('th', title, title === 'Kept' ? '' : 'number');
+    header.scope = 'col';
+    head.append(header);
+  }
+  head.append(cell('th', '', 'row-actions'));
+  table.createTHead().append(head);
+  const body = table.createTBody();
+  mage.readings.forEach((reading, index) => {
+    const line = body.insertRow();
+    const kept = cell('th', '');
+    kept.scope = 'row';
+    const time = cell('time', keptWhen(reading.kept));
+    if (reading.kept !== null) time.dateTime = reading.kept;
+    kept.append(time);
+    const older = mage.readings[index + 1];
+    line.append(kept, cell('td', String(reading.numbers[0]), 'number'), figureCell(reading.base, older?.base, 'base power'),
+      figureCell(reading.army, older?.army, 'army power'));
+    const actions = cell('td', '', 'row-actions');
+    if (!drawn.shared) {
+      const remove = button('Remove', 'remove-reading', ` the reading of ${mage.name} kept ${keptWhen(reading.kept)}`);
+      remove.dataset.reading = String(index);
+      actions.append(remove);
+    }
+    line.append(actions);
+    mageOfRow.set(line, mage);
+  });
+  if (mage.readings.length > 1) place.append(chartOf(mage.readings));
+  place.append(table);
+  row.append(place);
+  mageOfRow.set(row, mage);
+  return row;
+}
 
 // The list in the order of the column chosen; equal rows keep their order.
 export function sorted(list) {
@@ -146,6 +216,7 @@ export function drawList(list, shared, mage = null) {
   for (const one of page) {
     children.push(rowOf(one));
     if (expanded.has(one)) children.push(detailsOf(one));
+    if (readingsOpen.has(nameKey(one.name))) children.push(readingsOf(one));
   }
   body.replaceChildren(...children);
 }
@@ -169,6 +240,17 @@ previousPage.addEventListener('click', () => {
 });
 nextPage.addEventListener('click', () => {
   pageShown += 1;
+  redraw();
+});
+// Readings opens a row to its readings, and closes it again.
+body.addEventListener('click', (event) => {
+  const pressed = event.target.closest('button[data-action="readings"]');
+  const mage = pressed && mageOf(pressed.closest('tr'));
+  if (!mage) return;
+  const key = nameKey(mage.name);
+  if (readingsOpen.has(key)) readingsOpen.delete(key);
+  else readingsOpen.add(key);
+  pressed.setAttribute('aria-expanded', String(readingsOpen.has(key)));
   redraw();
 });
 // More opens a row to its counts, and closes it again.
