@@ -50,11 +50,11 @@ const isoTime = /^(\d{4}-\d{2}-\d{2})(?:T\d{2}:\d{2}(?::\d{2}(?:\.\d{1,9})?)?(?:
 export function keptTime(text) {
   const found = isoTime.exec(text.trim());
   if (found === null) return undefined;
-  const time = new Date(found[0].toUpperCase().replace(/(\.\d{3})\d+/, '$1'));
-  if (Number.isNaN(time.getTime())) return undefined;
   // A day that its month lacks (2026-02-30) is no date, however a browser rolls it on.
-  if (found[0].length === 10 && time.toISOString().slice(0, 10) !== found[1]) return undefined;
-  return time.toISOString();
+  const day = new Date(found[1]);
+  if (Number.isNaN(day.getTime()) || day.toISOString().slice(0, 10) !== found[1]) return undefined;
+  const time = new Date(found[0].toUpperCase().replace(/(\.\d{3})\d+/, '$1'));
+  return Number.isNaN(time.getTime()) ? undefined : time.toISOString();
 }
 
 // The mage kept at `now` from a row that the table reader read (an import's, a shared
