@@ -177,8 +177,9 @@ export function merged(list, incoming, keepOurs = false) {
 // The stored list, [] when there is none; null when it cannot be read; or
 // { refused: true } when storage itself is refused. A list kept by an earlier build
 // (keys.listBefore) is carried over when this one has none: each mage one reading, kept
-// at a time unknown (null). The earlier key stays: should storage refuse the new one,
-// nothing kept is lost, and the next load carries it over again.
+// at a time unknown (null). The earlier key stays: should storage refuse the new one
+// (full, say: `refused` then, with the mages), nothing kept is lost, and the next load
+// carries it over again.
 export function readList(calculator) {
   const stored = read(keys.list);
   if (stored === null) return { refused: true, mages: [] };
@@ -186,8 +187,7 @@ export function readList(calculator) {
   const before = read(keys.listBefore);
   if (before?.text == null) return { mages: [] };
   const carried = readStored(calculator, before.text, 1);
-  if (carried !== null) saveList(carried.mages);
-  return carried;
+  return carried === null ? null : { ...carried, refused: !saveList(carried.mages) };
 }
 
 const isText = (value) => typeof value === 'string';

@@ -257,6 +257,53 @@ for (const [kind, text] of corrupt) {
   });
 }
 
+// A list kept before readings is carried over. Where storage is full and refuses the
+// new key, the list still shows, the page says it is not kept, and the old key stays
+// for a later load, which carries it over once there is room.
+test('list: the list kept before readings is carried over, and stays where it was while storage is full', async () => {
+  const { page } = suite;
+  const entries = ['100000', '1', '1', '1', '1', '1'];
+  const before = JSON.stringify({ version: 1, mages: [{ name: 'Old', entries }] });
+  await page.goto('about:blank');
+  await page.goto(pageUrl);
+  try {
+    await carriedOver(page, before, entries);
+  } finally {
+    // The other tests find no list kept before readings.
+    await page.evaluate(() => localStorage.clear());
+  }
+});
+async function carriedOver(page, before, entries) {
+  await page.evaluate((text) => {
+    localStorage.clear();
+    localStorage.setItem('mage-power-list-v1', text);
+    // Filled to the last character this browser allows.
+    for (let size = 1 << 20; size >= 1; size = Math.floor(size / 4)) {
+      try {
+        for (let count = 0; ; ++count) localStorage.setItem(`filler ${size} ${count}`, 'x'.repeat(size));
+      } catch {
+        // Full at this size: the next, smaller, fills what is left.
+      }
+    }
+  }, before);
+  await page.goto('about:blank');
+  await page.goto(pageUrl);
+  await listShown(page);
+  assert.deepEqual(await names(page), ['Old']);
+  assert.equal(await page.$eval('#list-storage', (note) => note.hidden), false);
+  assert.deepEqual(await page.evaluate(() => [localStorage.getItem('mage-power-list-v1'), localStorage.getItem('mage-power-list-v2')]),
+    [before, null]);
+  await page.evaluate(() => {
+    for (const key of Object.keys(localStorage)) if (key.startsWith('filler ')) localStorage.removeItem(key);
+  });
+  await page.goto('about:blank');
+  await page.goto(pageUrl);
+  await listShown(page);
+  assert.deepEqual(await keptReadings(page), [{ name: 'Old', readings: [{ kept: null, entries }] }]);
+  assert.equal(await page.$eval('#list-storage', (note) => note.hidden), true);
+  assert.equal(await page.evaluate(() => localStorage.getItem('mage-power-list-v1')), before);
+}
+
 // Two tabs opened afresh side by side. (In WebKit a tab that had gone from page to page
 // before, as the suite's own does, was once seen to get no storage events from the
 // other: two fresh ones are what a player has.)
