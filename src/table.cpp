@@ -30,8 +30,9 @@ struct row_read {
     bool read_in_part = false;
     bool all_cells_empty = true;
     std::size_t cells = 0;
-    // The name's and the entries' cells, kept only for a caller that keeps rows.
+    // The name's, the kept and the entries' cells, kept only for a caller that keeps rows.
     std::string name;
+    std::string kept;
     std::array<std::string, entry_count> texts;
     bool cut = false;
     std::string problems;                          // "forts: "abc" holds no number; …"
@@ -48,6 +49,7 @@ struct row_read {
         all_cells_empty = true;
         cells = 0;
         name.clear();
+        kept.clear();
         for (std::string& text : texts) {
             text.clear();
         }
@@ -132,9 +134,10 @@ private:
     const row_function* row_ = nullptr;
     std::size_t longest_cell_ = 0;
     // Which entry each column holds, by its place in the row (-1 passes through), and
-    // where the name is, once a header says.
+    // where the name and the kept cell are, once a header says.
     std::vector<int> entry_of_column_{0, 1, 2, 3, 4, 5};
     std::optional<std::size_t> name_column_;
+    std::optional<std::size_t> kept_column_;
 };
 
 // Reads a row's cells up to its line end. The first row's cells are read both as
@@ -172,17 +175,19 @@ void table_pass::read_row(row_read& into, first_row_cells* first)
 }
 
 // A cell of a row after the first, read as the columns say: an entry as a number, and the
-// name's and the entries' whole text for a caller that keeps rows.
+// name's, the kept and the entries' whole text for a caller that keeps rows. Only a name
+// or an entry cut short makes the row cut.
 cell_read table_pass::read_data_cell(row_read& into, std::size_t column)
 {
     const int entry = column < entry_of_column_.size() ? entry_of_column_[column] : -1;
     std::string* const kept = row_ == nullptr            ? nullptr
                               : entry >= 0               ? &into.texts[static_cast<std::size_t>(entry)]
                               : column == name_column_   ? &into.name
+                              : column == kept_column_   ? &into.kept
                                                          : nullptr;
     cell_text text;
     const cell_read got = read_cell(input_, text, entry >= 0, kept, longest_cell_);
-    into.cut = into.cut || got.cut;
+    into.cut = into.cut || (got.cut && kept != &into.kept);
     if (entry >= 0) {
         read_entry(into, static_cast<std::size_t>(entry), got, text);
     }
@@ -279,7 +284,8 @@ void table_pass::read_entry(row_read& into, std::size_t entry, const cell_read& 
 // over as the general reader would; false, with nothing taken, for any other row.
 bool table_pass::take_plain_row(const plain_row_bytes& bytes, plain_row& row)
 {
-    if (!read_plain_row(bytes, input_.next(), input_.buffered_end(), entry_of_column_, name_column_, row)) {
+    if (!read_plain_row(bytes, input_.next(), input_.buffered_end(), entry_of_column_, name_column_, kept_column_,
+                        row)) {
         return false;
     }
     const std::uint64_t line = input_.line;
@@ -301,6 +307,9 @@ bool table_pass::take_plain_row(const plain_row_bytes& bytes, plain_row& row)
         kept.line = line;
         if (name_column_) {
             kept.name = within(row.name);
+        }
+        if (kept_column_) {
+            kept.kept = row.kept.substr(0, longest_cell_);
         }
         for (std::size_t entry = 0; entry < entry_count; ++entry) {
             kept.entries[entry] = within(row.entries[entry]);
@@ -354,6 +363,7 @@ table_pass::first_row table_pass::decide_header(const row_read& first, const fir
     if (auto* const found = std::get_if<table_columns>(&columns)) {
         entry_of_column_ = std::move(found->entry_of_column);
         name_column_ = found->name;
+        kept_column_ = found->kept;
         return first_row::header;
     }
     report_("line " + std::to_string(line) + ": " + std::get<std::string>(columns));
@@ -410,6 +420,9 @@ void table_pass::hand_over(const row_read& done, const std::optional<power_break
     kept.line = line;
     if (name_column_) {
         kept.name = done.name;
+    }
+    if (kept_column_) {
+        kept.kept = done.kept;
     }
     for (std::size_t entry = 0; entry < entry_count; ++entry) {
         kept.entries[entry] = done.texts[entry];

@@ -24,7 +24,8 @@
 //   line does, or in LF when the input holds no line end at all.
 // - The first row that is not blank is a header when one of its cells is a column's
 //   word (`name`, `net power`, `forts`, `allies`, `barriers`, `acres`, `spell level`,
-//   and the like: compared without case, spaces, `_` and `-`; see table_columns.hpp).
+//   `kept` and the like: compared without case, spaces, `_` and `-`; see
+//   table_columns.hpp).
 //   Columns are then found by name in any order, and the header row gets the cells
 //   `base power` and `army power`. Without a header the first data row decides for every
 //   row: when its first cell holds no number and the next six do, a row is a name and the
@@ -77,6 +78,10 @@ struct table_row {
     std::uint64_t line = 0; // where the row starts
     // The `name` column's cell; none when the table has no such column.
     std::optional<std::string_view> name;
+    // The `kept` column's cell (when the page's list kept the row's figures, as it
+    // writes it); none when the table has no such column. A cell longer than kept holds
+    // its start, and does not count as `cut`: it is no name or entry.
+    std::optional<std::string_view> kept;
     // The six entries' cells, in the console's order. With `thousands`, an entry read as
     // a number in groups of three holds the digits it shows, with its minus ("-1,234"
     // as "-1234"), so that a caller reading it again without the option reads the same;

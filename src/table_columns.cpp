@@ -12,7 +12,7 @@ constexpr int acres = 4;
 constexpr int spell_level = 5;
 
 // Each column's words, its plain name first.
-constexpr std::array<column_word, 20> column_words{{
+constexpr std::array<column_word, 21> column_words{{
     {"name", name_column, false},
     {"player", name_column, true},
     {"mage", name_column, true},
@@ -33,6 +33,7 @@ constexpr std::array<column_word, 20> column_words{{
     {"spell lvl", spell_level, false},
     {"level", spell_level, true},
     {"lvl", spell_level, true},
+    {"kept", kept_column, true},
 }};
 
 // Whether a folded cell is `word`, which holds only lower-case letters and spaces.
@@ -75,7 +76,7 @@ std::variant<table_columns, std::string> columns_of_header(std::span<const std::
 {
     // Each column is claimed by its plain words where the header has one, else by its
     // everyday words.
-    std::array<bool, entry_count + 1> plainly_named{};
+    std::array<bool, kept_column + 1> plainly_named{};
     for (const std::optional<column_word>& cell : cells) {
         if (cell && !cell->everyday) {
             plainly_named[static_cast<std::size_t>(cell->column)] = true;
@@ -89,10 +90,11 @@ std::variant<table_columns, std::string> columns_of_header(std::span<const std::
         if (!cell || (cell->everyday && plainly_named[static_cast<std::size_t>(cell->column)])) {
             continue;
         }
-        if (cell->column == name_column) {
-            // A second name passes through: the first one names the mage.
-            if (!columns.name) {
-                columns.name = place;
+        if (cell->column == name_column || cell->column == kept_column) {
+            // A second one passes through: the first one is the row's.
+            std::optional<std::size_t>& first = cell->column == name_column ? columns.name : columns.kept;
+            if (!first) {
+                first = place;
             }
             continue;
         }

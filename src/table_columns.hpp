@@ -20,16 +20,19 @@ constexpr std::size_t entry_count = 6;
 constexpr std::array<std::string_view, entry_count> entry_names{
     "net power", "forts", "allies", "barriers", "acres", "spell level"};
 
-// What a header's cell names: one of the six entries (its index), or the mage's name.
+// What a header's cell names: one of the six entries (its index), the mage's name, or
+// when the row's figures were kept (the page's list writes one row a reading).
 constexpr int name_column = static_cast<int>(entry_count);
+constexpr int kept_column = name_column + 1;
 
 // A word a header may use, compared without case, spaces, `_` and `-`.
 struct column_word {
     std::string_view shown; // as the refusal of a header lists it; compared folded
-    int column;            // an entry's index, or name_column
-    // A word of everyday speech ("power", "level", "player") names its column only where
-    // no column claims it by a plain name ("net power", "spell level", "name"); there it
-    // is just another column that passes through.
+    int column;            // an entry's index, name_column or kept_column
+    // A word of everyday speech ("power", "level", "player", "kept") names its column
+    // only where no column claims it by a plain name ("net power", "spell level",
+    // "name"); there it is just another column that passes through. A first row that
+    // reads as data is data whatever such words it holds.
     bool everyday;
 };
 
@@ -50,10 +53,12 @@ constexpr char folded_char(int c) noexcept
     return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
 }
 
-// Where a header puts each entry, by the column's place in the row, and the name.
+// Where a header puts each entry, by the column's place in the row, the name, and when
+// the row was kept.
 struct table_columns {
     std::vector<int> entry_of_column; // an entry's index, or -1 for a column that passes through
     std::optional<std::size_t> name;
+    std::optional<std::size_t> kept;
 };
 
 // The columns a header's cells give (each cell's word, if it is one), or the line that

@@ -31,7 +31,7 @@ plain_row_bytes plain_row_bytes_for(char separator) noexcept
 
 bool read_plain_row(const plain_row_bytes& bytes, const char* from, const char* buffered_end,
                     std::span<const int> entry_of_column, std::optional<std::size_t> name_at,
-                    plain_row& row) noexcept
+                    std::optional<std::size_t> kept_at, plain_row& row) noexcept
 {
     const void* const found = std::memchr(from, '\n', static_cast<std::size_t>(buffered_end - from));
     if (found == nullptr) {
@@ -44,6 +44,7 @@ bool read_plain_row(const plain_row_bytes& bytes, const char* from, const char* 
     const char* const cells_end = crlf ? line_feed - 1 : line_feed;
 
     row.name = {};
+    row.kept = {};
     unsigned entries_found = 0;
     const char* at = from;
     for (std::size_t column = 0;; ++column) {
@@ -75,8 +76,11 @@ bool read_plain_row(const plain_row_bytes& bytes, const char* from, const char* 
             while (bytes.of[index_of(*at)] == plain_row_bytes::text) {
                 ++at;
             }
+            const std::string_view text{cell, static_cast<std::size_t>(at - cell)};
             if (column == name_at) {
-                row.name = {cell, static_cast<std::size_t>(at - cell)};
+                row.name = text;
+            } else if (column == kept_at) {
+                row.kept = text;
             }
         }
         if (at == cells_end) {

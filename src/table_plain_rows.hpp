@@ -28,14 +28,15 @@ struct plain_row {
     std::array<std::int32_t, entry_count> values{};
     std::array<std::string_view, entry_count> entries; // each entry's cell
     std::string_view name;                             // the name's cell; empty where the row has none
+    std::string_view kept;                             // the kept cell; empty where the row has none
     std::size_t length = 0;                            // the row's cells, up to its line end
     bool crlf = false;                                 // the line end is CR LF, else LF
 };
 
 // Reads the row at `from` when it is plain and its line end lies before `buffered_end`:
 // the six entries in the columns `entry_of_column` gives (an entry's index, or -1 for
-// a column that passes through), the name in column `name_at`. False, with nothing taken,
-// for any other row.
+// a column that passes through), the name in column `name_at`, the kept cell in column
+// `kept_at`. False, with nothing taken, for any other row.
 bool read_plain_row(const plain_row_bytes& bytes, const char* from, const char* buffered_end,
                     std::span<const int> entry_of_column, std::optional<std::size_t> name_at,
-                    plain_row& row) noexcept;
+                    std::optional<std::size_t> kept_at, plain_row& row) noexcept;

@@ -108,6 +108,10 @@ std::vector<paths_case> cases()
                    "net power\tnote\tforts\tallies\tbarriers\tacres\tspell\tname\n1,000\ta,b\t1\t1\t1\t1\t1\tAnn\n"
                    "+00000001\t\t0\t0\t0\t0\t0\tBo\n",
                    "", true},
+        // The kept cell, cut short as a name would be, but the row not cut for it.
+        {"a_kept_column",
+                   "kept,name,net power,forts,allies,barriers,acres,spell level\n2026-12-01,Ann,1,2,3,4,5,6\n"
+                   "\"2026-12-08\",Ann,1,2,3,4,5,7\n,Bo,1,0,0,0,0,0\n", {}},
         {"no_header_and_more_cells", "1,0,0,0,0,0\n100000,1,1,1,1,1,extra,,cells\n-0,0,0,0,0,0,\n", {}},
         // Without a header, a first row of a name and six entries lays out every row so.
         {"no_header_a_name_and_six_entries",
@@ -128,7 +132,7 @@ TEST(plain_rows, leave_any_other_row_to_the_general_reader)
         if (!table.refused.empty()) {
             plain_row row;
             EXPECT_FALSE(read_plain_row(plain_row_bytes_for(','), table.refused.data(),
-                                        table.refused.data() + table.refused.size(), columns, 0, row))
+                                        table.refused.data() + table.refused.size(), columns, 0, 7, row))
                 << table.name;
         }
     }

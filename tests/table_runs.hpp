@@ -60,6 +60,9 @@ inline std::string row_text(const table_row& row)
     if (row.name) {
         text.append(" name ").append(std::to_string(row.name->size())).append(":").append(*row.name);
     }
+    if (row.kept) {
+        text.append(" kept ").append(std::to_string(row.kept->size())).append(":").append(*row.kept);
+    }
     for (std::size_t entry = 0; entry < row.entries.size(); ++entry) {
         text.append(" ").append(std::to_string(row.entries[entry].size())).append(":").append(row.entries[entry]);
         text.append("=").append(std::to_string(row.numbers[entry])).append(row.in_groups[entry] ? " in groups" : "");

@@ -394,3 +394,47 @@ TEST(table_rows, are_reported_as_the_table_is)
         EXPECT_EQ(errors, expected.errors) << expected.name;
     }
 }
+
+// The `kept` column's cell comes with each row, as the page's list wrote it, wherever the
+// header puts it; none without the column. A kept cell longer than kept is cut to its
+// start without making the row cut, since no name or entry was.
+TEST(table_rows, hand_over_the_kept_cell)
+{
+    struct kept_case {
+        std::string_view name;
+        std::string input;
+        std::size_t longest_cell;
+        std::vector<std::optional<std::string>> kept;
+        std::vector<bool> cut;
+    };
+    const std::vector<kept_case> cases{
+        {"first, plain and quoted", "Kept,name,net power,forts,allies,barriers,acres,spell level\n"
+                                    "2026-12-01,Ann,1,0,0,0,0,0\n\"2026-12-08\",\"Ann\",2,0,0,0,0,0\n,Bo,3,0,0,0,0,0\n", 100,
+         {"2026-12-01", "2026-12-08", ""}, {false, false, false}},
+        {"last, a second one passing through", "name,net power,forts,allies,barriers,acres,spell level,kept,kept\n"
+                                                "Ann,1,0,0,0,0,0,2026-12-01T09:30:00Z,x\n", 100,
+         {"2026-12-01T09:30:00Z"}, {false}},
+        {"longer than kept", "name,net power,forts,allies,barriers,acres,spell level,kept\nAnn,1,0,0,0,0,0,2026-12-01\n"
+                              "Bo,1,0,0,0,0,0,\"2026-12-01\"\n", 4,
+         {"2026", "2026"}, {false, false}},
+        {"without the column", "name,net power,forts,allies,barriers,acres,spell level\nAnn,1,0,0,0,0,0\n", 100,
+         {std::nullopt}, {false}},
+        {"without a header", "Ann,1,0,0,0,0,0,kept\n", 100, {std::nullopt}, {false}},
+    };
+    for (const kept_case& expected : cases) {
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{1} << 20}) {
+            std::vector<std::optional<std::string>> kept;
+            std::vector<bool> cut;
+            std::size_t taken = 0;
+            read_table_rows(
+                reading(expected.input, taken, piece),
+                [&](const table_row& row) {
+                    kept.push_back(row.kept ? std::optional<std::string>{*row.kept} : std::nullopt);
+                    cut.push_back(row.cut);
+                },
+                [](std::string_view) {}, expected.longest_cell);
+            EXPECT_EQ(kept, expected.kept) << expected.name << ", reads of " << piece;
+            EXPECT_EQ(cut, expected.cut) << expected.name << ", reads of " << piece;
+        }
+    }
+}

@@ -33,7 +33,7 @@ inline const std::string results_header = header + ",base power,army power";
 inline const std::string header_words =
     "a header names its columns, in any case and spacing: name (or player, mage), net power (or mage net "
     "power, game power, power, net), forts, allies (or ally), barriers (or barrier), acres (or land), spell "
-    "level (or spell, spell lvl, level, lvl)\n";
+    "level (or spell, spell lvl, level, lvl), kept\n";
 
 // `text`, ASCII, in UTF-16 with its byte order mark, little- or big-endian.
 inline std::string utf16(std::string_view text, bool little_endian)
@@ -70,6 +70,11 @@ inline std::vector<table_case> cases()
          "Spell_Level,note,ACRES,Barrier,ally,Forts,Mage NetPower,Name\n1,\"tall, grey\",1,1,1,1,100000,Ann\n",
          "Spell_Level,note,ACRES,Barrier,ally,Forts,Mage NetPower,Name,base power,army power\n"
          "1,\"tall, grey\",1,1,1,1,100000,Ann,35320,64680\n", "", 0},
+        // When the page's list kept each row: passed through, with no other word.
+        {"a_kept_column_passes_through",
+         header + ",kept\nYsolde,250000,3,2,4,60,5,2026-12-01T10:00:00.000Z\nYsolde,1,1,1,1,1,1,x\n",
+         results_header.substr(0, header.size()) + ",kept,base power,army power\n"
+         "Ysolde,250000,3,2,4,60,5,2026-12-01T10:00:00.000Z,158920,91080\nYsolde,1,1,1,1,1,1,x,35320,-35319\n", "", 0},
         {"no_header_six_numbers_first",
          "100000,1,1,1,1,1,extra,cells\n",
          "100000,1,1,1,1,1,extra,cells,35320,64680\n", "", 0},

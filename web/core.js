@@ -88,14 +88,18 @@ function bindCalculator(core) {
 export const readWhole = (reading) => reading.rest === '' && !reading.wrapped;
 
 // Mages as a table for the core to read: a header naming the columns, then a row each
-// (name, then the six entries). A cell is quoted where it holds the separator, a quote or
-// a line end, as RFC 4180 asks; `written(text, column)` gives the text of each cell
-// first, column 0 the name's. The lines, without their ends.
+// (name, then the six entries, then when it was kept where the rows say: `kept`, an ISO
+// 8601 time, or null for an empty cell). A cell is quoted where it holds the separator,
+// a quote or a line end, as RFC 4180 asks; `written(text, column)` gives the text of
+// each cell first, column 0 the name's. The lines, without their ends.
 export function tableLines(mages, separator, written = (text) => text) {
   const needsQuotes = separator === '\t' ? /[\t"\r\n]/ : /[,\t"\r\n]/;
   const cell = (text) => (needsQuotes.test(text) ? `"${text.replaceAll('"', '""')}"` : text);
-  return [tableHeader, ...mages.map(({ name, entries }) => [name, ...entries].map(written))]
-    .map((cells) => cells.map(cell).join(separator));
+  const withKept = mages.some((mage) => mage.kept !== undefined);
+  const header = withKept ? [...tableHeader, 'kept'] : tableHeader;
+  const cells = ({ name, entries, kept }) => (withKept ? [name, ...entries, kept ?? ''] : [name, ...entries]);
+  return [header, ...mages.map((mage) => cells(mage).map(written))]
+    .map((row) => row.map(cell).join(separator));
 }
 // The same as one text, every line ending in LF.
 export const tableOf = (mages, separator) => tableLines(mages, separator).map((line) => `${line}\n`).join('');
@@ -130,7 +134,7 @@ function bindTables(core) {
       return { output: output.join(''), reports, outcome };
     },
     // Each row of the table (text, or a file's bytes): its line, its name (null without a
-    // name column), the six entries' texts and their numbers as read, which entries show
+    // name column), its `kept` cell (null without a kept column), the six entries' texts and their numbers as read, which entries show
     // a number in groups of three (`inGroups`, six booleans), its figures [base, army] or
     // null, whether an entry was read in part, whether a cell was too long to keep whole,
     // and the row's own reports. With `thousands`, numbers in groups are read whole, as
@@ -141,12 +145,13 @@ function bindTables(core) {
       const reports = [];
       // A row's reports come just before the row itself.
       let reported = 0;
-      core.takeTableRow = (line, name, nameSize, texts, sizes, numbers, inGroups, cut, computed, base, army, partly) => {
+      core.takeTableRow = (line, name, nameSize, kept, keptSize, texts, sizes, numbers, inGroups, cut, computed, base, army, partly) => {
         const entries = entryIds.map((id, index) =>
           decode(core.HEAPU32[(texts >> 2) + index], core.HEAPU32[(sizes >> 2) + index]));
         rows.push({
           line,
           name: nameSize < 0 ? null : decode(name, nameSize),
+          kept: keptSize < 0 ? null : decode(kept, keptSize),
           entries,
           numbers: Array.from(core.HEAP32.subarray(numbers >> 2, (numbers >> 2) + entryIds.length)),
           inGroups: entryIds.map((id, index) => (inGroups & (1 << index)) !== 0),

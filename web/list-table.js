@@ -1,9 +1,10 @@
 // The list's table: a row for each mage, sorted by the column chosen, fifty rows at a
-// time, with the counts under a row's More on a phone. It draws the mages it is given;
-// list.js holds them.
-import { entries as entryNames } from './entries.js';
+// time, with the counts under a row's More on a phone, and a mage's readings under its
+// Readings. It draws the mages it is given; list.js holds them.
+import { entries as entryNames, nameKey } from './entries.js';
 import { drawPicture } from './list-picture.js';
 import { difference } from './player-mage.js';
+import { chartOf } from './reading-chart.js';
 
 // The columns, each with what it sorts by.
 const columns = {
@@ -50,6 +51,9 @@ let pageShown = 0;
 let rows = new WeakMap();
 const mageOfRow = new WeakMap();
 const expanded = new WeakSet();
+// The mages whose readings are open, by name: a mage that changes is a new object, and
+// its readings stay open through a reading removed and its Undo.
+const readingsOpen = new Set();
 // What was drawn last: the mages, whether they are a shared list's, and the player's
 // own mage (null when none is marked).
 let drawn = { list: [], shared: false, player: null };
@@ -72,6 +76,29 @@ function button(text, action, hiddenText) {
   if (hiddenText) element.append(cell('span', hiddenText, 'visually-hidden'));
   return element;
 }
+// When a reading was kept, as this device writes a date and time.
+const timeFormat = new Intl.DateTimeFormat(undefined, { dateStyle: 'medium', timeStyle: 'short' });
+export const keptWhen = (kept) => (kept === null ? 'before the list kept dates' : timeFormat.format(new Date(kept)));
+const signed = (number) => (number > 0 ? `+${number}` : number < 0 ? String(number) : '±0');
+
+// A figure's cell: the figure, its change since the reading before where there is one,
+// and how far it is from the player's (`players`, null for none).
+function figureCell(figure, before, what, players = null) {
+  const element = cell('td', '', 'number figure');
+  element.append(cell('span', String(figure), 'figure-value'));
+  if (before !== undefined) {
+    const change = cell('span', ` ${signed(figure - before)}`, 'change');
+    change.append(cell('span', ` ${what} since the reading before`, 'visually-hidden'));
+    element.append(change);
+  }
+  if (players !== null) {
+    const apart = cell('span', difference(figure, players), 'difference');
+    apart.prepend(cell('span', ', against yours ', 'visually-hidden'));
+    apart.append(cell('span', ' vs you', 'against'));
+    element.append(apart);
+  }
+  return element;
+}
 // A row of the table, made once for each mage: a change makes a new mage.
 function rowOf(mage) {
   let row = rows.get(mage);
@@ -84,14 +111,22 @@ function rowOf(mage) {
   open.title = 'Open in the fields';
   name.append(open);
   if (mage.partly) name.append(cell('span', ' (an entry read in part)', 'visually-hidden'));
+  // A mage kept more than once opens to its readings from under its name, where the
+  // column wraps: the table keeps its width.
+  if (mage.readings.length > 1) {
+    const readings = button(`${mage.readings.length} readings`, 'readings', ` of ${mage.name}`);
+    readings.setAttribute('aria-expanded', String(readingsOpen.has(nameKey(mage.name))));
+    name.append(readings);
+  }
   const { player } = drawn;
   if (mage === player) {
     row.classList.add('player');
     name.append(' ', cell('span', 'you', 'you-mark'));
   }
-  row.append(name, figureCell(mage.numbers[0], null),
-    figureCell(mage.base, player && mage !== player ? player.base : null),
-    figureCell(mage.army, player && mage !== player ? player.army : null));
+  const before = mage.readings[1];
+  const measured = player !== null && mage !== player;
+  row.append(name, figureCell(mage.numbers[0]), figureCell(mage.base, before?.base, 'base power', measured ? player.base : null),
+    figureCell(mage.army, before?.army, 'army power', measured ? player.army : null));
   for (const number of mage.numbers.slice(1)) row.append(cell('td', String(number), 'number count'));
   const actions = cell('td', '', 'row-actions');
   const more = button('More', 'more', ` about ${mage.name}`);
@@ -101,17 +136,6 @@ function rowOf(mage) {
   rows.set(mage, row);
   mageOfRow.set(row, mage);
   return row;
-}
-// A figure, and under it how far it is from the player's (`players`, null for none).
-function figureCell(figure, players) {
-  const element = cell('td', '', 'number figure');
-  element.append(cell('span', String(figure), 'figure-value'));
-  if (players !== null) {
-    const apart = cell('span', difference(figure, players), 'difference');
-    apart.prepend(cell('span', ', against yours ', 'visually-hidden'));
-    element.append(apart);
-  }
-  return element;
 }
 // More opens a line under the row: on a phone with the counts, which are hidden there,
 // and everywhere with "This is me", which marks the mage as the player's own.
@@ -132,6 +156,49 @@ function detailsOf(mage) {
   return row;
 }
 
+// Readings opens a line under the row with each reading, newest first, and a chart of
+// army and base power over them, for which the readings' table is the words.
+function readingsOf(mage) {
+  const row = document.createElement('tr');
+  row.className = 'readings-row';
+  const place = document.createElement('td');
+  place.colSpan = 10;
+  const table = document.createElement('table');
+  table.append(cell('caption', `Readings of ${mage.name}, newest first`));
+  const head = document.createElement('tr');
+  for (const title of ['Kept', 'Net power', 'Base power', 'Army power']) {
+    const header = cell('th', title, title === 'Kept' ? '' : 'number');
+    header.scope = 'col';
+    head.append(header);
+  }
+  head.append(cell('th', '', 'row-actions'));
+  table.createTHead().append(head);
+  const body = table.createTBody();
+  mage.readings.forEach((reading, index) => {
+    const line = body.insertRow();
+    const kept = cell('th', '');
+    kept.scope = 'row';
+    const time = cell('time', keptWhen(reading.kept));
+    if (reading.kept !== null) time.dateTime = reading.kept;
+    kept.append(time);
+    const older = mage.readings[index + 1];
+    line.append(kept, cell('td', String(reading.numbers[0]), 'number'), figureCell(reading.base, older?.base, 'base power'),
+      figureCell(reading.army, older?.army, 'army power'));
+    const actions = cell('td', '', 'row-actions');
+    if (!drawn.shared) {
+      const remove = button('Remove', 'remove-reading', ` the reading of ${mage.name} kept ${keptWhen(reading.kept)}`);
+      remove.dataset.reading = String(index);
+      actions.append(remove);
+    }
+    line.append(actions);
+    mageOfRow.set(line, mage);
+  });
+  if (mage.readings.length > 1) place.append(chartOf(mage.readings));
+  place.append(table);
+  row.append(place);
+  mageOfRow.set(row, mage);
+  return row;
+}
 
 // The list in the order of the column chosen; equal rows keep their order.
 export function sorted(list) {
@@ -175,6 +242,7 @@ export function drawList(list, shared, mage = null, player = null) {
   for (const one of page) {
     children.push(rowOf(one));
     if (expanded.has(one)) children.push(detailsOf(one));
+    if (readingsOpen.has(nameKey(one.name))) children.push(readingsOf(one));
   }
   body.replaceChildren(...children);
   drawPicture(page, player);
@@ -199,6 +267,17 @@ previousPage.addEventListener('click', () => {
 });
 nextPage.addEventListener('click', () => {
   pageShown += 1;
+  redraw();
+});
+// Readings opens a row to its readings, and closes it again.
+body.addEventListener('click', (event) => {
+  const pressed = event.target.closest('button[data-action="readings"]');
+  const mage = pressed && mageOf(pressed.closest('tr'));
+  if (!mage) return;
+  const key = nameKey(mage.name);
+  if (readingsOpen.has(key)) readingsOpen.delete(key);
+  else readingsOpen.add(key);
+  pressed.setAttribute('aria-expanded', String(readingsOpen.has(key)));
   redraw();
 });
 // More opens a row to its counts, and closes it again.

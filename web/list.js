@@ -1,11 +1,12 @@
 // The list of kept mages: Keep puts the calculation in the fields into it, a name kept
-// again updates its row, with Undo. It is kept on this device, can be sorted by any
+// again with other entries adds a reading to its row, with Undo; a reading is removed
+// alone, with Undo. It is kept on this device, can be sorted by any
 // column, and travels whole in a link. Every figure comes from the core, as in the form.
 import { listFragment, linkTo } from './address.js';
 import { calculator, tableOf, tables } from './core.js';
 import { entryLabels, longestEntry } from './entries.js';
-import { merged, plain, readList, reckon, saveList } from './list-store.js';
-import { count, drawList, mageOf, rowFor, sorted } from './list-table.js';
+import { merged, plain, readList, readingRows, reckon, saveList, withoutReading } from './list-store.js';
+import { count, drawList, keptWhen, mageOf, rowFor, sorted } from './list-table.js';
 import { playerIn, readPlayerName, savePlayerName } from './player-mage.js';
 import { onChangeElsewhere, keys } from './storage.js';
 
@@ -30,8 +31,8 @@ export const listElement = section;
 
 // The calculator, once started: the list waits for it.
 let core = null;
-// The mages of this device, in the order they were first kept: { name, entries, numbers
-// (the six as read), base, army, partly }.
+// The mages of this device, in the order they were first kept: the figures of each one's
+// latest reading, and its readings (list-store.js).
 let mages = [];
 // The shared list while it is shown instead ({ mages, originals }), or null.
 let shared = null;
@@ -114,7 +115,7 @@ export function keep(current) {
     keptState.textContent = `Nothing kept: over ${longestEntry} characters in ${tooLong.join(', ')}.`;
     return;
   }
-  const { mage, missing } = reckon(core, current);
+  const { mage, missing } = reckon(core, { ...current, kept: new Date().toISOString() });
   if (mage === undefined) {
     keptState.textContent = `Nothing kept: no number in ${missing.join(', ')}.`;
     return;
@@ -123,23 +124,35 @@ export function keep(current) {
   const [[kept, how]] = changed;
   const where = shared ? ' in this device\'s list' : '';
   const line = how === 'kept' ? `Kept ${kept.name}${where}.`
-    : how === 'updated' ? `Updated ${kept.name}${where}: kept before, now with these entries.`
-      : `${kept.name} is already kept${where} with these entries.`;
-  // Keeping over a name can be undone: the row's figures before were perhaps another
-  // mage's.
-  if (how !== 'same') change(result, { undoable: how === 'updated', mage: kept, focus: keepButton });
+    : how === 'reading' ? `Kept a new reading of ${kept.name}${where}: ${sinceBefore(kept)}.`
+      : how === 'updated' ? `Updated ${kept.name}${where}: kept before, now with these entries.`
+        : `${kept.name} is already kept${where} with these entries.`;
+  // Keeping over a name can be undone: the name was perhaps another mage's.
+  const undoable = how === 'reading' || how === 'updated';
+  if (how !== 'same') change(result, { undoable, mage: kept, focus: keepButton });
   else render(kept);
   keptState.textContent = line;
   if (!storageWorks) keptState.textContent += ' Only for this visit: this browser does not let the page keep it.';
-  say(line, how === 'updated');
+  say(line, undoable);
 }
 export const clearKept = () => { keptState.textContent = ''; };
 
-// The mages of this device, sorted as shown, as { name, entries }.
-export const listedMages = () => sorted(mages).map(plain);
+// "army power +1234, base power -56 since the reading before", of a mage's latest two.
+function sinceBefore({ readings: [latest, before] }) {
+  const signed = (number) => (number > 0 ? `+${number}` : String(number));
+  return `army power ${signed(latest.army - before.army)}, base power ${signed(latest.base - before.base)} ` +
+    'since the reading before';
+}
 
-// Mages from elsewhere (a table the player brings in): a mage without a number in each
-// entry is left out; a name kept before is updated. `names` gives, for each incoming
+// The mages of this device, sorted as shown: each one's latest reading, { name, entries,
+// kept }.
+export const listedMages = () => sorted(mages).map(({ name, entries, kept }) => ({ name, entries: [...entries], kept }));
+// Every reading of the mages, sorted as shown, a mage's newest first.
+export const listedReadings = () => readingRows(sorted(mages));
+
+// Mages from elsewhere (a table the player brings in), { name, entries, kept } each: a
+// mage without a number in each entry is left out; a name kept before takes the
+// reading, unless it has it already. `names` gives, for each incoming
 // mage, the name of the row it was kept as (an unnamed one's "Mage N"), or null.
 export function mergeIn(incoming) {
   const names = incoming.map(() => null);
@@ -176,6 +189,20 @@ function markPlayer(mage, pressed) {
     : `${mage.name} is no longer marked as yours.`);
   if (!kept) listState.textContent += ' Only for this visit: this browser does not let the page keep it.';
   rowFor(mage)?.nextElementSibling?.querySelector('button[data-action="player"]')?.focus();
+}
+// A mage's one reading removed: the row then shows the latest of the others, or goes
+// with the last of them.
+function removeReading(mage, reading, row) {
+  const left = withoutReading(mage, reading);
+  if (left === null) {
+    remove(mage, rowFor(mage) ?? row);
+    return;
+  }
+  // Undo brings the focus back to the row's Readings, which is open again then.
+  const focus = () => rowFor(mage)?.querySelector('[data-action="readings"]') ?? heading;
+  change(mages.map((other) => (other === mage ? left : other)), { undoable: true, mage: left, focus });
+  say(`Removed the reading of ${mage.name} kept ${keptWhen(reading.kept)}.`, true);
+  undoButton.focus();
 }
 function undo() {
   if (undoList === null) return;
@@ -283,6 +310,8 @@ export function startList({ open, onSharedClosed, onPlayerMage }) {
       remove(mage, rowFor(mage) ?? row);
     } else if (action === 'player') {
       markPlayer(mage, pressed);
+    } else if (action === 'remove-reading') {
+      removeReading(mage, mage.readings[Number(pressed.dataset.reading)], row);
     }
   });
   undoButton.addEventListener('click', undo);

@@ -3,7 +3,7 @@
 // until then, so that a reload, or Back and Forward, still offers it.
 import { listInAddress } from './address.js';
 import { calculator, tables } from './core.js';
-import { reckon, whyNotKept } from './list-store.js';
+import { keptRow, reckon, whyNotKept } from './list-store.js';
 import { hideShared, sharedUnreadable, showShared } from './list.js';
 
 async function openShared(text) {
@@ -19,9 +19,11 @@ async function openShared(text) {
   const core = await calculator();
   const list = [];
   const leftOut = [];
+  // A link made before readings had times carries none: its mages are read as kept now.
+  const now = new Date().toISOString();
   for (const row of read) {
     const why = whyNotKept(row);
-    if (why === null) list.push(reckon(core, { name: row.name ?? '', entries: row.entries }).mage);
+    if (why === null) list.push(reckon(core, keptRow(row, now)).mage);
     else leftOut.push(why);
   }
   showShared(list, leftOut);

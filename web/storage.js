@@ -9,8 +9,13 @@ export const keys = {
   entries: 'mage-power-entries',
   // The form's name, as typed; no key when it is empty.
   name: 'mage-power-name',
-  // The kept mages: {version: 1, mages: [{name, entries}]}.
-  list: 'mage-power-list-v1',
+  // The kept mages and their readings, newest first: {version: 2, mages: [{name,
+  // readings: [{kept, entries}]}]}, `kept` an ISO 8601 UTC time or null (carried over
+  // from listBefore, its time unknown).
+  list: 'mage-power-list-v2',
+  // The kept mages as builds before readings kept them, carried over into `list` when
+  // that is not there: {version: 1, mages: [{name, entries}]}.
+  listBefore: 'mage-power-list-v1',
   // The name of the kept mage marked as the player's own, as kept; no key when none is.
   player: 'mage-power-player',
 };

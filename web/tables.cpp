@@ -33,15 +33,16 @@ EM_JS(void, take_table_output, (const char* bytes, std::size_t size), {
 EM_JS(void, take_table_report, (const char* line, std::size_t size), {
     Module.takeTableReport(line, size);
 });
-// One row: its line, its name (name_size -1 without a name column), the six entries'
+// One row: its line, its name (name_size -1 without a name column), its kept cell
+// (kept_size -1 without a kept column), the six entries'
 // texts and sizes, their numbers as read, which of them show a number in groups (bit 0
 // the net power's), and its figures when `computed`.
 EM_JS(void, take_table_row,
-      (double line, const char* name, int name_size, const char* const* entries,
+      (double line, const char* name, int name_size, const char* kept, int kept_size, const char* const* entries,
        const std::size_t* entry_sizes, const std::int32_t* numbers, int in_groups, bool cut,
        bool computed, std::int32_t basepower, std::int32_t army, bool read_in_part),
       {
-          Module.takeTableRow(line, name, name_size, entries, entry_sizes, numbers, in_groups, cut,
+          Module.takeTableRow(line, name, name_size, kept, kept_size, entries, entry_sizes, numbers, in_groups, cut,
                               computed, basepower, army, read_in_part);
       });
 
@@ -126,8 +127,9 @@ EMSCRIPTEN_KEEPALIVE int mage_power_table_rows(int thousands)
                 in_groups |= row.in_groups[entry] ? 1U << entry : 0U;
             }
             const auto name_size = row.name ? static_cast<int>(row.name->size()) : -1;
+            const auto kept_size = row.kept ? static_cast<int>(row.kept->size()) : -1;
             take_table_row(static_cast<double>(row.line), row.name ? row.name->data() : nullptr,
-                           name_size, entries.data(), sizes.data(), row.numbers.data(),
+                           name_size, row.kept ? row.kept->data() : nullptr, kept_size, entries.data(), sizes.data(), row.numbers.data(),
                            static_cast<int>(in_groups), row.cut, row.figures.has_value(),
                            row.figures ? row.figures->basepower : 0,
                            row.figures ? row.figures->army : 0, row.read_in_part);

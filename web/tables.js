@@ -5,9 +5,9 @@
 // `mage-power --csv` writes for the same rows.
 import { tableLines, tableOf, tables } from './core.js';
 import { keptName } from './entries.js';
-import { whyNotKept } from './list-store.js';
+import { keptRow, whyNotKept } from './list-store.js';
 import { count } from './list-table.js';
-import { listElement, listedMages, mergeIn } from './list.js';
+import { listElement, listedReadings, mergeIn } from './list.js';
 
 const exportButton = document.getElementById('export-csv');
 const copyButton = document.getElementById('copy-table');
@@ -69,15 +69,22 @@ function safeForSpreadsheets(table, mages, separator) {
   return parts.join('');
 }
 
-// The list as the program writes it, with its results; null when it is empty.
+// The list as the program writes it, a row for each reading with when it was kept, with
+// its results; null when it is empty.
 async function listAsTable(separator) {
-  const mages = listedMages();
+  const mages = listedReadings();
   if (mages.length === 0) {
     say('Nothing to take: the list is empty.');
     return null;
   }
   const { computeTable } = await tables();
   return { mages, table: safeForSpreadsheets(computeTable(tableOf(mages, separator)).output, mages, separator) };
+}
+
+// "3 mages" or, where a mage has more than one reading, "2 mages, 5 readings".
+function readingCount(rows) {
+  const mages = new Set(rows.map(({ name }) => name)).size;
+  return rows.length === mages ? count(mages) : `${count(mages)}, ${rows.length} readings`;
 }
 
 exportButton.addEventListener('click', async () => {
@@ -93,7 +100,7 @@ exportButton.addEventListener('click', async () => {
   // The download has taken the file by the next turn; a phone may take longer to ask
   // where to save it, so the address stays a while.
   setTimeout(() => URL.revokeObjectURL(address), 60000);
-  say(`Exported ${count(listed.mages.length)} as ${fileName}.`);
+  say(`Exported ${readingCount(listed.mages)} as ${fileName}.`);
 });
 
 copyButton.addEventListener('click', async () => {
@@ -101,7 +108,7 @@ copyButton.addEventListener('click', async () => {
   if (listed === null) return;
   try {
     await navigator.clipboard.writeText(listed.table);
-    say(`Copied ${count(listed.mages.length)} as a table: paste them into a spreadsheet's cells.`);
+    say(`Copied ${readingCount(listed.mages)} as a table: paste them into a spreadsheet's cells.`);
   } catch {
     say('This browser did not let the page copy.');
   }
@@ -128,8 +135,10 @@ function readInPart(rows) {
 // in part (17), and the player is offered to import the table again with them read
 // whole, as `mage-power --csv --thousands` reads them: `again` then holds, by line, the
 // names that the rows without one were kept under, so that those rows are updated as
-// named ones are, rather than added a second time.
-async function bringIn(table, from, note = null, again = null) {
+// named ones are, rather than added a second time. `now` is when the rows without a
+// `kept` cell were kept: the import again keeps them at the same time, so that each
+// reading read whole takes the place of the one read in part.
+async function bringIn(table, from, note = null, again = null, now = new Date().toISOString()) {
   const tell = (text, lines) => say(note === null ? text : `${text} ${note}`, lines);
   const { tableRows } = await tables();
   const { rows, reports, outcome } = tableRows(table, { thousands: again !== null });
@@ -146,8 +155,8 @@ async function bringIn(table, from, note = null, again = null) {
       left.push(why);
       continue;
     }
-    const name = row.name ?? '';
-    kept.push({ name: keptName(name) === '' ? again?.get(row.line) ?? name : name, entries: row.entries });
+    const mage = keptRow(row, now);
+    kept.push({ ...mage, name: keptName(mage.name) === '' ? again?.get(row.line) ?? mage.name : mage.name });
     keptRows.push(row);
   }
   if (rows.length === 0) {
@@ -168,17 +177,17 @@ async function bringIn(table, from, note = null, again = null) {
   keptRows.forEach((row, index) => {
     if (keptName(kept[index].name) === '' && names[index] !== null) givenNames.set(row.line, names[index]);
   });
-  readInGroups = { table, from, note, names: givenNames };
+  readInGroups = { table, from, note, names: givenNames, now };
   wholeButton.hidden = false;
 }
 
 // The offer taken: the same table again, its numbers in groups read whole.
 wholeButton.addEventListener('click', async () => {
   if (readInGroups === null) return;
-  const { table, from, note, names } = readInGroups;
+  const { table, from, note, names, now } = readInGroups;
   // The button goes with the offer; the focus stays in the list's tables.
   importButton.focus();
-  await bringIn(table, from, note, names);
+  await bringIn(table, from, note, names, now);
 });
 
 // Whether `bytes` are UTF-8 throughout, checked a slice at a time so that the check

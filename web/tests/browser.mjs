@@ -169,9 +169,19 @@ export function asScreen(text) {
 // A mage put in the form's fields, and the mage the fields hold (player.mjs).
 export { fill as fillFields, inFields as fieldsOf } from './player.mjs';
 
-// The list this device keeps, as stored: [{ name, entries }] in the order first kept.
+// The list this device keeps, as stored: [{ name, readings: [{ kept, entries }] }] in the
+// order first kept, each mage's readings newest first.
+export const listKey = 'mage-power-list-v2';
+export const keptReadings = async (page) =>
+  JSON.parse(await page.evaluate((key) => localStorage.getItem(key), listKey) ?? '{"mages":[]}').mages;
+// The same, each mage as its latest reading: [{ name, entries }].
 export const keptMages = async (page) =>
-  JSON.parse(await page.evaluate(() => localStorage.getItem('mage-power-list-v1')) ?? '{"mages":[]}').mages;
+  (await keptReadings(page)).map(({ name, readings }) => ({ name, entries: readings[0].entries }));
+// The list as the page stores it, of mages given as { name, readings } or as { name,
+// entries } kept once, at seededKept.
+export const seededKept = '2026-12-01T00:00:00.000Z';
+export const storedList = (mages) => JSON.stringify({ version: 2, mages: mages.map(({ name, entries, readings }) =>
+  ({ name, readings: readings ?? [{ kept: seededKept, entries }] })) });
 
 // Waits until the list has loaded.
 export const listShown = (page) => page.waitForFunction(
@@ -200,17 +210,16 @@ export async function addCoreHook(page) {
 // names from the table, each with its stored entries.
 export async function shownMages(page) {
   const kept = await keptMages(page);
-  const names = await page.$$eval('#list-table tbody tr:not(.details) th button', (buttons) =>
+  const names = await page.$$eval('#list-table > tbody > tr:not(.details, .readings-row) > th button.open', (buttons) =>
     buttons.map((button) => button.textContent));
   return names.map((name) => kept.find((mage) => mage.name === name));
 }
 
-// Opens the page afresh with this device's list as given ([{ name, entries }]), and
+// Opens the page afresh with this device's list as given (as storedList takes it), and
 // waits for the list.
 export async function withKeptList(page, mages, address = pageUrl) {
   await page.goto(address);
-  await page.evaluate((text) => localStorage.setItem('mage-power-list-v1', text),
-    JSON.stringify({ version: 1, mages }));
+  await page.evaluate((key, text) => localStorage.setItem(key, text), listKey, storedList(mages));
   await page.goto('about:blank');
   await page.goto(address);
   await page.waitForSelector('#figures:not([hidden])', { timeout: 30000 });

@@ -1,7 +1,8 @@
 // What a player keeps or shares outlives the page that wrote it: a link to the form, a
 // link to the list, this device's storage, an exported table. The files in formats/ are
-// what the page wrote as built at commit 76a2f59 (write-formats.mjs); each build must
-// open them as that page did, losing no name, entry or figure. The suite touches only
+// what the page wrote as built at commit 76a2f59 (write-formats.mjs), and those named
+// -v2 what it wrote once the list kept readings; each build must open them as that page
+// did, losing no name, entry, reading or figure. The suite touches only
 // what a player or another program reaches: the address, this device's storage, the
 // page's fields, table, buttons and text, and what it downloads or copies.
 import assert from 'node:assert/strict';
@@ -17,6 +18,12 @@ const linkIn = (name) => fixture(name).toString('utf8').replace(/\n$/, '');
 // device, and the list's rows, each with its entries as they open in the fields.
 const shown = JSON.parse(fixture('shown.json'));
 const storage = JSON.parse(fixture('local-storage.json'));
+const shownWithReadings = JSON.parse(fixture('shown-v2.json'));
+const storageWithReadings = JSON.parse(fixture('local-storage-v2.json'));
+// The list as stored: [name, [[kept, entries], ...]] a mage.
+const storedList = (text) => JSON.parse(text).mages.map(({ name, readings }) =>
+  [name, readings.map(({ kept, entries }) => [kept, entries])]);
+const storedNow = () => suite.page.evaluate(() => localStorage.getItem('mage-power-list-v2'));
 
 const suite = onePageForTheSuite();
 // What the page throws or writes to its console as an error, from the first visit on:
@@ -85,6 +92,8 @@ for (const [what, file] of formLinks) {
   });
 }
 
+// The list kept before readings is carried over: each mage one reading, its time not
+// known, and the list as it was left where it was.
 test('formats: this device\'s entries, name and list fill the form and the list, and last a reload', async () => {
   await open(storage);
   for (const when of ['opened', 'reloaded']) {
@@ -93,6 +102,33 @@ test('formats: this device\'s entries, name and list fill the form and the list,
     assert.deepEqual(byName(await rowsShown()), keptRows, when);
   }
   assert.deepEqual(await listAndFields(), keptList);
+  const before = JSON.parse(storage['mage-power-list-v1']).mages;
+  assert.deepEqual(storedList(await storedNow()), before.map(({ name, entries }) => [name, [[null, entries]]]));
+  assert.equal(await suite.page.evaluate(() => localStorage.getItem('mage-power-list-v1')), storage['mage-power-list-v1']);
+});
+
+test('formats: this device\'s list with readings shows each mage\'s latest, keeps every reading, and lasts a reload', async () => {
+  await open(storageWithReadings);
+  const rows = byName(shownWithReadings.list.map(({ row }) => row));
+  for (const when of ['opened', 'reloaded']) {
+    if (when === 'reloaded') await visit();
+    assert.deepEqual(byName(await rowsShown()), rows, when);
+    assert.deepEqual(storedList(await storedNow()), storedList(storageWithReadings['mage-power-list-v2']), when);
+  }
+  assert.deepEqual(await listAndFields(), byName(shownWithReadings.list.map(({ row, fields }) => [row, fields])));
+});
+
+// A link from the list with readings carries each mage's latest, with its time: kept,
+// each is that reading.
+test('formats: the list\'s link with readings keeps each mage\'s latest reading at its time', async () => {
+  const { page } = suite;
+  await open({}, linkIn('list-link-v2.txt'));
+  await page.waitForFunction(() => !document.getElementById('list-shared').hidden, { timeout: 30000 });
+  await page.click('#keep-shared');
+  await page.waitForFunction(() => document.getElementById('list-shared').hidden, { timeout: 10000 });
+  const latest = ([name, [reading]]) => [name, [reading]];
+  assert.deepEqual(byName(storedList(await storedNow())),
+    byName(storedList(storageWithReadings['mage-power-list-v2']).map(latest)));
 });
 
 test('formats: the list\'s link offers its mages, and keeping them puts them in the list as they were', async () => {
@@ -106,20 +142,35 @@ test('formats: the list\'s link offers its mages, and keeping them puts them in 
   assert.deepEqual(await listAndFields(), keptList);
 });
 
-// [the button, what it hands out, the file that holds what it handed out at 76a2f59].
+// A table exported before readings, with the `kept` column that a list carried over from
+// then has empty, ahead of the results: the two cells at the end of each line.
+function withEmptyKept(table, separator) {
+  return table.replace(/^(.*)[\t,]([^\t,\n]*)[\t,]([^\t,\n]*)$/gm, (line, cells, base, army) =>
+    [cells, line.startsWith('name') ? 'kept' : '', base, army].join(separator));
+}
+// [the button, what it hands out, the file that holds what it handed out at 76a2f59,
+// the one it handed out with readings, its separator].
 const exported = [
-  ['Export CSV', '#export-csv', 'downloads', 'mage-power-list.csv'],
-  ['Copy as table', '#copy-table', 'clipboard', 'mage-power-list.tsv'],
+  ['Export CSV', '#export-csv', 'downloads', 'mage-power-list.csv', 'mage-power-list-v2.csv', ','],
+  ['Copy as table', '#copy-table', 'clipboard', 'mage-power-list.tsv', 'mage-power-list-v2.tsv', '\t'],
 ];
-for (const [button, selector, kind, file] of exported) {
-  test(`formats: ${button} writes this device's list as ${file} holds it`, async () => {
-    await open(storage);
-    assert.deepEqual(byName(await rowsShown()), keptRows);
-    await catchHandedOut(suite.page);
-    const caught = await pressAndCatch(suite.page, selector, kind);
-    if (kind === 'downloads') assert.equal(caught.name, file);
-    const bytes = kind === 'downloads' ? Buffer.from(caught.bytes) : Buffer.from(caught, 'utf8');
-    assert.equal(bytes.toString('utf8'), fixture(file).toString('utf8'));
-    assert.ok(bytes.equals(fixture(file)), 'the same text in other bytes');
-  });
+for (const [button, selector, kind, file, fileWithReadings, separator] of exported) {
+  const cases = [
+    [`carried over from before readings as ${file} holds it with an empty kept column`, storage, keptRows,
+      withEmptyKept(fixture(file).toString('utf8'), separator)],
+    [`with readings as ${fileWithReadings} holds it`, storageWithReadings,
+      byName(shownWithReadings.list.map(({ row }) => row)), fixture(fileWithReadings).toString('utf8')],
+  ];
+  for (const [what, keys, rows, expected] of cases) {
+    test(`formats: ${button} writes this device's list ${what}, a row a reading`, async () => {
+      await open(keys);
+      assert.deepEqual(byName(await rowsShown()), rows);
+      await catchHandedOut(suite.page);
+      const caught = await pressAndCatch(suite.page, selector, kind);
+      if (kind === 'downloads') assert.equal(caught.name, 'mage-power-list.csv');
+      const bytes = kind === 'downloads' ? Buffer.from(caught.bytes) : Buffer.from(caught, 'utf8');
+      assert.equal(bytes.toString('utf8'), expected);
+      assert.ok(bytes.equals(Buffer.from(expected, 'utf8')), 'the same text in other bytes');
+    });
+  }
 }

@@ -212,7 +212,7 @@ test(`accessibility: axe-core finds no violations, ${scheme}, with results, part
   assert.deepEqual(await violations(), []);
   await page.setViewport({ width: 1024, height: 900 });
   // The other tests see an empty list, as a player's first visit.
-  await page.evaluate(() => localStorage.removeItem('mage-power-list-v1'));
+  await page.evaluate(() => localStorage.removeItem('mage-power-list-v2'));
   await fill(page, ['100000', '5k', '1', '1', '1', '1']);
   assert.deepEqual(await violations(), []);
   await fill(page, ['100000', '', '1', '1', '1', '1']);

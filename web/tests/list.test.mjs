@@ -5,9 +5,10 @@
 // or storage refused never breaks the page, and is said.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { fieldsOf, fillFields, launchBrowser, listShown, nativeOutput, openPage, pageUrl } from './browser.mjs';
+import {
+  fieldsOf, fillFields, keptMages, keptReadings, listKey, launchBrowser, listShown, nativeOutput, openPage, pageUrl, storedList,
+} from './browser.mjs';
 
-const listKey = 'mage-power-list-v1';
 const defaults = `${pageUrl}#gamepower=100000&forts=1&ally=1&barrier=1&acres=1&spell=1`;
 // One browser for the suite, and one page in it for most tests.
 const suite = { browser: null, page: null };
@@ -42,14 +43,14 @@ async function keep(page, name, entries) {
 }
 
 // The rows as shown: name, net, base, army, the five counts; a star where read in part.
-const shownRows = (page) => page.$$eval('#list-table tbody tr:not(.details)', (rows) => rows.map((row) =>
+const shownRows = (page) => page.$$eval('#list-table > tbody > tr:not(.details, .readings-row)', (rows) => rows.map((row) =>
   [...row.cells].slice(0, 9).map((cell, index) => {
-    const text = index === 0 ? cell.querySelector('button').textContent : cell.textContent;
+    const text = index === 0 ? cell.querySelector('button').textContent : cell.firstChild.textContent;
     return text + (index > 0 && index < 4 && row.classList.contains('partly') ? '*' : '');
   })));
 const names = async (page) => (await shownRows(page)).map(([name]) => name);
 const stored = (page) => page.evaluate((key) => localStorage.getItem(key), listKey);
-const store = (mages) => JSON.stringify({ version: 1, mages });
+const store = storedList;
 
 // The native program's figures for six entries: [net, base, army].
 function native(entries) {
@@ -65,7 +66,7 @@ test('list: Keep adds, updates by name, numbers the unnamed, and refuses what it
   // [name, entries, what Keep says, the names in the list after it].
   const steps = [
     ['Rival', rival, /^Kept Rival\.$/, ['Rival']],
-    ['  Rival ', [...rival.slice(0, 5), '8'], /^Updated Rival/, ['Rival']],
+    ['  Rival ', [...rival.slice(0, 5), '8'], /^Kept a new reading of Rival/, ['Rival']],
     ['', ['100000', '1', '1', '1', '1', '1'], /^Kept Mage 1\.$/, ['Mage 1', 'Rival']],
     ['', ['100000', '1', '1', '1', '1', '1'], /^Mage 1 is already kept/, ['Mage 1', 'Rival']],
     ['', ['90000', '1', '1', '1', '1', '1'], /^Kept Mage 2\.$/, ['Mage 2', 'Mage 1', 'Rival']],
@@ -90,24 +91,71 @@ test('list: Keep adds, updates by name, numbers the unnamed, and refuses what it
   assert.equal(await page.evaluate(() => document.querySelectorAll('#list b').length), 0);
   assert.match(await page.$eval('#list-state', (state) => state.textContent), /Kept <b>Star<\/b>/);
   // As stored: names and entries, as typed.
-  assert.deepEqual(JSON.parse(await stored(page)).mages.map(({ name }) => name),
+  assert.deepEqual((await keptMages(page)).map(({ name }) => name),
     ['Rival', 'Mage 1', 'Mage 2', 'Edge', '<b>Star</b>']);
 });
 
 // A name is one mage's whatever its case and the spaces around it; the row takes the
 // latest spelling. Keeping over a name can be undone: the figures kept before may have
 // been another mage's, and Undo puts them back and the focus where it was.
-test('list: one row for a name in any case; keeping over it has Undo', async () => {
+// A mage kept in the weeks before (seeded as stored, each reading with its time), then
+// kept again today under its name in another case.
+test('list: a name kept again with other entries adds a reading, with its change and Undo; one reading is removed alone', async () => {
   const { page } = suite;
-  await reopen(page, null);
-  const weeks = [['Ysolde', '100000'], [' ysolde ', '200000'], ['YSOLDE', '300000']];
-  for (const [name, net] of weeks) await keep(page, name, [net, '1', '1', '1', '1', '1']);
-  assert.deepEqual(await shownRows(page).then((rows) => rows.map((row) => row.slice(0, 2))), [['YSOLDE', '300000']]);
-  assert.equal(await page.$eval('#list-state', (state) => state.textContent),
-    'Updated YSOLDE: kept before, now with these entries.');
+  const weeks = [
+    ['2026-11-30T18:00:00.000Z', ['100000', '1', '1', '1', '1', '1']],
+    ['2026-12-07T18:00:00.000Z', ['200000', '2', '1', '1', '1', '1']],
+  ];
+  const today = ['300000', '2', '1', '1', '1', '9'];
+  await reopen(page, store([{ name: 'Ysolde', readings: weeks.map(([kept, entries]) => ({ kept, entries })).reverse() }]));
+  const [, base2, army2] = native(weeks[1][1]).map(Number);
+  const [, base3, army3] = native(today).map(Number);
+  const signed = (number) => (number > 0 ? `+${number}` : String(number));
+  assert.equal(await keep(page, ' ysolde ', today),
+    `Kept a new reading of ysolde: army power ${signed(army3 - army2)}, base power ${signed(base3 - base2)} since the reading before.`);
+  // One row, the latest reading's figures, each with its change since the one before.
+  assert.deepEqual(await shownRows(page).then((rows) => rows.map((row) => row.slice(0, 4))),
+    [['ysolde', '300000', String(base3), String(army3)]]);
+  assert.deepEqual(await page.$$eval('#list-table > tbody > tr .change', (changes) => changes.map((change) => change.firstChild.textContent)),
+    [` ${signed(base3 - base2)}`, ` ${signed(army3 - army2)}`]);
+  const readingsOf = async () => JSON.parse(await stored(page)).mages.map(({ readings }) => readings.map(({ kept }) => kept));
+  const [[latest, ...before]] = await readingsOf();
+  assert.deepEqual([latest > weeks[1][0], before], [true, [weeks[1][0], weeks[0][0]]]);
+
+  // Readings opens the row to each reading, newest first, with a chart of the two figures.
+  await page.click('#list-table [data-action="readings"]');
+  assert.equal(await page.$eval('#list-table [data-action="readings"]', (button) => button.getAttribute('aria-expanded')), 'true');
+  const shownReadings = () => page.$$eval('#list-table tr.readings-row tbody tr', (rows) => rows.map((row) =>
+    [row.querySelector('time').dateTime, row.cells[1].textContent]));
+  assert.deepEqual(await shownReadings(), [[latest, '300000'], [weeks[1][0], '200000'], [weeks[0][0], '100000']]);
+  assert.deepEqual(await page.$$eval('#list-table svg[role="img"] polyline', (lines) => lines.map((line) => line.getAttribute('points').split(' ').length)),
+    [3, 3]);
+
+  // Kept again unchanged: nothing added.
+  assert.match(await keep(page, 'ysolde', today), /^ysolde is already kept with these entries\.$/);
+  assert.equal((await readingsOf())[0].length, 3);
+
+  // Undo takes the reading back, and the focus returns to Keep.
+  await keep(page, 'ysolde', ['400000', '2', '1', '1', '1', '9']);
   await page.click('#undo');
-  assert.deepEqual(JSON.parse(await stored(page)).mages, [{ name: 'ysolde', entries: ['200000', '1', '1', '1', '1', '1'] }]);
+  assert.deepEqual((await readingsOf())[0], [latest, ...before]);
   assert.equal(await page.evaluate(() => document.activeElement.id), 'keep');
+
+  // The reading of 7 December removed alone: the row keeps its others; Undo puts it back
+  // and the focus on the row's Readings.
+  await page.click('#list-table tr.readings-row tbody tr:nth-child(2) [data-action="remove-reading"]');
+  assert.deepEqual((await readingsOf())[0], [latest, weeks[0][0]]);
+  assert.deepEqual(await shownReadings(), [[latest, '300000'], [weeks[0][0], '100000']]);
+  assert.match(await page.$eval('#list-state', (state) => state.textContent), /^Removed the reading of ysolde kept /);
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'undo');
+  await page.keyboard.press('Enter');
+  assert.deepEqual((await readingsOf())[0], [latest, ...before]);
+  assert.equal(await page.evaluate(() => document.activeElement.dataset.action), 'readings');
+  // The last reading removed takes the row with it.
+  for (let left = 3; left > 0; --left) {
+    await page.click('#list-table tr.readings-row tbody tr:nth-child(1) [data-action="remove-reading"]');
+  }
+  assert.deepEqual(await names(page), []);
 });
 
 // Mages whose figures tie in some columns: [name, entries].
@@ -152,7 +200,7 @@ test('list: a row removed comes back with Undo; Clear list asks first', async ()
   assert.equal(await page.evaluate(() => document.activeElement.id), 'undo');
   await page.keyboard.press('Enter');
   assert.deepEqual(await names(page), before);
-  assert.equal(JSON.parse(await stored(page)).mages.length, 4);
+  assert.equal((await keptMages(page)).length, 4);
 
   await page.click('#clear-list');
   assert.match(await page.$eval('#clear-confirm', (confirm) => !confirm.hidden && confirm.textContent), /Remove all 4 mages/);
@@ -160,7 +208,7 @@ test('list: a row removed comes back with Undo; Clear list asks first', async ()
   assert.deepEqual(await names(page), before);
   await page.click('#clear-list');
   await page.click('#clear-yes');
-  assert.deepEqual([await names(page), JSON.parse(await stored(page)).mages], [[], []]);
+  assert.deepEqual([await names(page), await keptMages(page)], [[], []]);
   await page.click('#undo');
   assert.deepEqual(await names(page), before);
   // Undo reaches back one change only: after the next, it is gone.
@@ -184,11 +232,11 @@ test('list: a row reopens in the fields and the address; the list lasts a reload
 
 // What this device may hold under the list's key that is not a list the page can read.
 const corrupt = [
-  ['not JSON', '{"version":1,'],
-  ['another version', JSON.stringify({ version: 2, mages: [] })],
+  ['not JSON', '{"version":2,'],
+  ['another version', JSON.stringify({ version: 3, mages: [] })],
   ['an array', '[]'],
   ['null', 'null'],
-  ['mages not an array', JSON.stringify({ version: 1, mages: {} })],
+  ['mages not an array', JSON.stringify({ version: 2, mages: {} })],
   ['five entries', store([{ name: 'a', entries: ['1', '2', '3', '4', '5'] }])],
   ['numbers for entries', store([{ name: 'a', entries: [1, 2, 3, 4, 5, 6] }])],
   ['no name', store([{ entries: ['1', '2', '3', '4', '5', '6'] }])],
@@ -203,10 +251,57 @@ for (const [kind, text] of corrupt) {
     assert.equal(await page.$eval('#list-stored-bad', (note) => note.hidden), false);
     assert.equal(await stored(page), text);
     await keep(page, 'Rival', ['1', '1', '1', '1', '1', '1']);
-    assert.deepEqual(JSON.parse(await stored(page)).mages, [{ name: 'Rival', entries: ['1', '1', '1', '1', '1', '1'] }]);
+    assert.deepEqual(await keptMages(page), [{ name: 'Rival', entries: ['1', '1', '1', '1', '1', '1'] }]);
     assert.equal(await page.$eval('#list-stored-bad', (note) => note.hidden), true);
     assert.deepEqual(errors, []);
   });
+}
+
+// A list kept before readings is carried over. Where storage is full and refuses the
+// new key, the list still shows, the page says it is not kept, and the old key stays
+// for a later load, which carries it over once there is room.
+test('list: the list kept before readings is carried over, and stays where it was while storage is full', async () => {
+  const { page } = suite;
+  const entries = ['100000', '1', '1', '1', '1', '1'];
+  const before = JSON.stringify({ version: 1, mages: [{ name: 'Old', entries }] });
+  await page.goto('about:blank');
+  await page.goto(pageUrl);
+  try {
+    await carriedOver(page, before, entries);
+  } finally {
+    // The other tests find no list kept before readings.
+    await page.evaluate(() => localStorage.clear());
+  }
+});
+async function carriedOver(page, before, entries) {
+  await page.evaluate((text) => {
+    localStorage.clear();
+    localStorage.setItem('mage-power-list-v1', text);
+    // Filled to the last character this browser allows.
+    for (let size = 1 << 20; size >= 1; size = Math.floor(size / 4)) {
+      try {
+        for (let count = 0; ; ++count) localStorage.setItem(`filler ${size} ${count}`, 'x'.repeat(size));
+      } catch {
+        // Full at this size: the next, smaller, fills what is left.
+      }
+    }
+  }, before);
+  await page.goto('about:blank');
+  await page.goto(pageUrl);
+  await listShown(page);
+  assert.deepEqual(await names(page), ['Old']);
+  assert.equal(await page.$eval('#list-storage', (note) => note.hidden), false);
+  assert.deepEqual(await page.evaluate(() => [localStorage.getItem('mage-power-list-v1'), localStorage.getItem('mage-power-list-v2')]),
+    [before, null]);
+  await page.evaluate(() => {
+    for (const key of Object.keys(localStorage)) if (key.startsWith('filler ')) localStorage.removeItem(key);
+  });
+  await page.goto('about:blank');
+  await page.goto(pageUrl);
+  await listShown(page);
+  assert.deepEqual(await keptReadings(page), [{ name: 'Old', readings: [{ kept: null, entries }] }]);
+  assert.equal(await page.$eval('#list-storage', (note) => note.hidden), true);
+  assert.equal(await page.evaluate(() => localStorage.getItem('mage-power-list-v1')), before);
 }
 
 // Two tabs opened afresh side by side. (In WebKit a tab that had gone from page to page
@@ -275,7 +370,10 @@ const rivals = Array.from({ length: 100 }, (_, index) => ({
 }));
 test('list: a link shares a list of 100 mages in at most 8000 characters, shown apart and kept on request', async () => {
   const { page } = suite;
-  await reopen(page, store(rivals));
+  // The first of them kept twice: the link carries its latest reading, with its time.
+  const latest = '2026-12-08T18:30:00.000Z';
+  await reopen(page, store(rivals.map(({ name, entries }, index) => (index > 0 ? { name, entries }
+    : { name, readings: [{ kept: latest, entries }, { kept: '2026-12-01T00:00:00.000Z', entries: ['1', '1', '1', '1', '1', '1'] }] }))));
   await page.evaluate(() => {
     window.handed = [];
     Object.defineProperty(navigator, 'share', { configurable: true, value: undefined });
@@ -289,6 +387,9 @@ test('list: a link shares a list of 100 mages in at most 8000 characters, shown 
   const fragment = new URL(link).hash;
   assert.ok(fragment.startsWith('#list=name,net%20power,'), fragment.slice(0, 40));
   assert.ok(fragment.length <= 8000, `${fragment.length} characters`);
+  const linkRows = decodeURIComponent(fragment).split('\n');
+  assert.deepEqual(linkRows.filter((row) => row.startsWith(`${rivals[0].name},`)),
+    [[rivals[0].name, ...rivals[0].entries, latest].join(',')]);
 
   // This device holds one of them, with other entries, and the player's own fields.
   const own = [{ name: 'Rival 3', entries: ['5', '1', '1', '1', '1', '1'] }, { name: 'Mine', entries: ['7', '1', '1', '1', '1', '1'] }];
@@ -318,15 +419,17 @@ test('list: a link shares a list of 100 mages in at most 8000 characters, shown 
   await page.click('#keep-shared');
   assert.equal(await page.$eval('#list-state', (state) => state.textContent),
     'Kept the shared list: 99 added, 0 updated. Already kept with other figures, yours stay: Rival 3.');
-  const ours = JSON.parse(await stored(page)).mages;
+  const ours = await keptMages(page);
   assert.deepEqual(ours.find(({ name }) => name === 'Rival 3'), own[0]);
   assert.equal(ours.length, 101);
   assert.equal(await page.$eval('#take-theirs', (button) => !button.hidden && button.textContent), 'Take theirs for 1 mage');
   await page.click('#take-theirs');
-  const kept = JSON.parse(await stored(page)).mages;
+  const kept = await keptMages(page);
   assert.equal(kept.length, 101);
-  // Every name and entry as it was shared, Rival 3 updated.
+  // Every name and entry as it was shared, Rival 3 updated; the first at its time.
   assert.deepEqual(rivals.map(({ name }) => kept.find((mage) => mage.name === name)), rivals);
+  assert.deepEqual((await keptReadings(page)).find(({ name }) => name === rivals[0].name).readings,
+    [{ kept: latest, entries: rivals[0].entries }]);
   assert.equal(await page.$eval('#list-caption', (line) => line.textContent), 'Kept mages: 101 mages');
   assert.equal(await page.evaluate(() => location.hash.startsWith('#list=')), false);
 });
@@ -375,7 +478,7 @@ test('list: a shared list stays offered through a reload, keeps this device\'s o
   await page.click('#keep-shared');
   assert.equal(await page.$eval('#list-state', (state) => state.textContent),
     'Kept the shared list: 2 added, 0 updated. Already kept with other figures, yours stay: Brann.');
-  assert.deepEqual(JSON.parse(await stored(page)).mages, [...own,
+  assert.deepEqual(await keptMages(page), [...own,
     { name: 'Mage 2', entries: ['90000', '1', '1', '1', '1', '1'] }, { name: 'Evil&forts=9', entries: ['5', '1', '1', '1', '1', '1'] }]);
   assert.equal(await page.evaluate(() => location.hash.startsWith('#list=')), false);
   await page.click('#undo');
@@ -460,7 +563,7 @@ test('list: "This is me" marks the player\'s mage, and every other row and the r
   // Each row's name and what its base and army cells say under their figures.
   const distances = () => page.$$eval('#list-table tbody tr:not(.details)', (rows) => rows.map((row) =>
     [row.querySelector('th button').textContent, row.classList.contains('player'),
-      ...[2, 3].map((index) => row.cells[index].querySelector('.difference')?.textContent.replace(', against yours ', '') ?? null)]));
+      ...[2, 3].map((index) => row.cells[index].querySelector('.difference')?.textContent.replace(', against yours ', '').replace(' vs you', '') ?? null)]));
   const state = () => page.$eval('#summary', (summary) => summary.classList.contains('against') &&
     document.getElementById('summary-state').textContent);
   // Marks (or unmarks) the row named `name` through its More line.

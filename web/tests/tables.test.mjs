@@ -5,7 +5,9 @@
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { test } from 'node:test';
-import { addCoreHook, keptMages, listShown, onePageForTheSuite, pageUrl, shownMages, withKeptList } from './browser.mjs';
+import {
+  addCoreHook, keptMages, keptReadings, listShown, onePageForTheSuite, pageUrl, seededKept, shownMages, withKeptList,
+} from './browser.mjs';
 import { catchHandedOut, listRows, pressAndCatch } from './player.mjs';
 
 // What `mage-power --csv` writes for the table (with `--thousands` when asked): its
@@ -97,6 +99,8 @@ test('tables: tableOf writes each mage as a row that reads back as it was', asyn
   }
 });
 
+// Mages in the order of their names: the list's order is the player's choice of column.
+const inNameOrder = (mages) => mages.slice().sort((one, other) => (one.name < other.name ? -1 : 1));
 // The list's own state, as the player sees it: [name, army power] a row.
 const listed = async () => (await keptMages(suite.page)).map(({ name }) => name);
 const said = () => suite.page.evaluate(() => [document.getElementById('tables-state').textContent,
@@ -185,10 +189,11 @@ test('tables: Export and Copy as table write names and entries that a spreadshee
   await withKeptList(suite.page, mages);
   hooked = null;
   await catchHandedOut(suite.page);
-  const shown = await shownMages(suite.page);
+  const shown = (await shownMages(suite.page)).map((mage) => ({ ...mage, kept: seededKept }));
   // A name is text whatever it holds, an entry that is a plain number stays one.
   const asText = (text, isName) => (/^[=+\-@\t\r]/.test(text) && (isName || !/^[+-]?\d+$/.test(text)) ? `'${text}` : text);
-  const safe = shown.map(({ name, entries }) => ({ name: asText(name, true), entries: entries.map((text) => asText(text, false)) }));
+  const safe = shown.map(({ name, entries, kept }) =>
+    ({ name: asText(name, true), entries: entries.map((text) => asText(text, false)), kept }));
   const csv = Buffer.from((await pressAndCatch(suite.page, '#export-csv', 'downloads')).bytes).toString();
   const tsv = await pressAndCatch(suite.page, '#copy-table', 'clipboard');
   for (const [separator, written] of [[',', csv], ['\t', tsv]]) {
@@ -230,8 +235,7 @@ const encodings = [
   ['UTF-16BE with its byte order mark', `${header}\nZoë €’,250000,3,2,4,60,5\n`,
     (text) => Buffer.from(`\ufeff${text}`, 'utf16le').swap16(), null],
 ];
-const byName = (mages) => mages.map(({ name, entries }) => ({ name, entries }))
-  .sort((one, other) => (one.name < other.name ? -1 : 1));
+const byName = (mages) => inNameOrder(mages.map(({ name, entries }) => ({ name, entries })));
 for (const [encoding, table, bytesOf, word] of encodings) {
   test(`tables: a file in ${encoding} keeps every name as it was written`, async () => {
     await emptyList();
@@ -269,7 +273,7 @@ test('tables: a header that names no column it needs imports nothing, and says w
   assert.deepEqual(await said(), ['Nothing imported from notes.csv: line 1: the header has no column for net power, '
     + 'allies, barriers, acres, spell level; a header names its columns, in any case and spacing: name (or player, '
     + 'mage), net power (or mage net power, game power, power, net), forts, allies (or ally), barriers (or barrier), '
-    + 'acres (or land), spell level (or spell, spell lvl, level, lvl).', []]);
+    + 'acres (or land), spell level (or spell, spell lvl, level, lvl), kept.', []]);
   assert.deepEqual(await listed(), []);
 });
 
@@ -295,7 +299,7 @@ test('tables: several tab-separated lines pasted on the form add rows instead of
   assert.equal(await paste('12\n'), true, 'one line is left to the field');
   const before = await suite.page.$eval('#forts', (field) => field.value);
   assert.equal(await paste(`${header.replaceAll(',', '\t')}\nYsolde\t250000\t3\t2\t4\t60\t5\nBrann\t0\t1\t0\t0\t0\t0\n`), false);
-  await suite.page.waitForFunction(() => JSON.parse(localStorage.getItem('mage-power-list-v1'))?.mages.length === 2,
+  await suite.page.waitForFunction(() => JSON.parse(localStorage.getItem('mage-power-list-v2'))?.mages.length === 2,
     { timeout: 10000 });
   assert.deepEqual((await listed()).sort(), ['Brann', 'Ysolde']);
   assert.equal(await suite.page.$eval('#forts', (field) => field.value), before);
@@ -314,19 +318,59 @@ test('tables: Export gives the list as mage-power --csv writes it, and Copy as t
   const download = await pressAndCatch(suite.page, '#export-csv', 'downloads');
   const [fileName, csv] = [download.name, Buffer.from(download.bytes).toString()];
   assert.equal(fileName, 'mage-power-list.csv');
-  const shown = await shownMages(suite.page);
+  const shown = (await shownMages(suite.page)).map((mage) => ({ ...mage, kept: seededKept }));
   const input = await onPage('tableOf', shown, ',');
   assert.equal(csv, nativeTable(input).output);
-  assert.ok(csv.startsWith(`${header},base power,army power\n`));
+  assert.ok(csv.startsWith(`${header},kept,base power,army power\n`));
   const tsv = await pressAndCatch(suite.page, '#copy-table', 'clipboard');
   assert.equal(tsv, nativeTable(await onPage('tableOf', shown, '\t')).output);
-  assert.equal(tsv.split('\n')[0], `${header},base power,army power`.replaceAll(',', '\t'));
-  // What went out comes back in as it was.
+  assert.equal(tsv.split('\n')[0], `${header},kept,base power,army power`.replaceAll(',', '\t'));
+  // What went out comes back in as it was, each reading at its time.
+  const before = await keptReadings(suite.page);
   await emptyList();
   await importFile(fileName, csv);
-  await suite.page.waitForFunction(() => JSON.parse(localStorage.getItem('mage-power-list-v1'))?.mages.length === 3,
+  await suite.page.waitForFunction(() => JSON.parse(localStorage.getItem('mage-power-list-v2'))?.mages.length === 3,
     { timeout: 10000 });
-  assert.deepEqual(await shownMages(suite.page), shown);
+  assert.deepEqual((await shownMages(suite.page)).map((mage) => ({ ...mage, kept: seededKept })), shown);
+  assert.deepEqual(inNameOrder(await keptReadings(suite.page)), inNameOrder(before));
+});
+
+// Each reading goes out as a row with its time, and comes back in as that reading: into
+// an empty list, the readings as they were; again, nothing changes. A `kept` cell is
+// read as ISO 8601, a date alone or a time in any zone; a row whose cell is no date is
+// left out and said, rather than put in the mage's history at a time it was not kept.
+test('tables: an export of readings comes back as those readings, twice changing nothing; a kept cell that is no date is said', async () => {
+  await withKeptList(suite.page, [
+    { name: 'Ysolde', readings: [{ kept: '2026-12-08T18:00:00.000Z', entries: ['260000', '3', '2', '4', '60', '5'] },
+      { kept: seededKept, entries: ['250000', '3', '2', '4', '60', '5'] }] },
+    { name: 'Brann', entries: ['1', '1', '1', '1', '1', '1'] },
+  ]);
+  hooked = null;
+  const before = inNameOrder(await keptReadings(suite.page));
+  await catchHandedOut(suite.page);
+  const csv = Buffer.from((await pressAndCatch(suite.page, '#export-csv', 'downloads')).bytes).toString();
+  // A row a reading, a mage's together and newest first, in the list's order (by army power).
+  assert.deepEqual(csv.trimEnd().split('\n').map((line) => [line.split(',')[0], line.split(',')[7]]),
+    [['name', 'kept'], ['Brann', seededKept], ['Ysolde', '2026-12-08T18:00:00.000Z'], ['Ysolde', seededKept]]);
+  await emptyList();
+  for (const [time, outcome] of [['once', '2 added, 1 updated'], ['again', '0 added, 0 updated']]) {
+    await suite.page.evaluate(() => { document.getElementById('tables-state').textContent = ''; });
+    await importFile('back.csv', csv);
+    await stateIncludes('back.csv');
+    assert.deepEqual(await said(), [`Imported from back.csv: ${outcome}.`, []], time);
+    assert.deepEqual(inNameOrder(await keptReadings(suite.page)), before, time);
+  }
+
+  await emptyList();
+  await importFile('dated.csv', `${header},kept\nCy,1,0,0,0,0,0,2026-11-24\nCy,2,0,0,0,0,0,2026-11-25T10:00+02:00\n` +
+    'Dee,1,0,0,0,0,0,last week\nEd,1,0,0,0,0,0,2026-02-30T10:00Z\n');
+  await stateIncludes('dated.csv');
+  const notDates = ['line 4: kept "last week" is not a date (2026-12-01, or 2026-12-01T18:30:00Z)',
+    'line 5: kept "2026-02-30T10:00Z" is not a date (2026-12-01, or 2026-12-01T18:30:00Z)'];
+  assert.deepEqual(await said(), ['Imported from dated.csv: 1 added, 1 updated, 2 rows not read, listed below.', notDates]);
+  assert.deepEqual(await keptReadings(suite.page), [{ name: 'Cy', readings: [
+    { kept: '2026-11-25T08:00:00.000Z', entries: ['2', '0', '0', '0', '0', '0'] },
+    { kept: '2026-11-24T00:00:00.000Z', entries: ['1', '0', '0', '0', '0', '0'] }] }]);
 });
 
 // Rows copied from a spreadsheet without their header, a name first, as players paste

@@ -1,6 +1,8 @@
 // Writes the files of web/tests/formats: what the page keeps and shares, as the build
 // given by MAGE_POWER_PAGE writes it when a player puts these mages in the fields, keeps
-// them and presses its buttons. Not a test: formats.test.mjs opens the files that a
+// them (one of them twice, with other entries) and presses its buttons. The list's files
+// are those of the list with readings (-v2); those without the suffix are what builds
+// before readings wrote. Not a test: formats.test.mjs opens the files that a
 // build once wrote in every later build, so the committed ones stay as they are. Run
 // against a later build into another folder, it shows whether that build still writes
 // the same:
@@ -29,6 +31,8 @@ const formLinks = {
   'form-link-named.txt': { name: 'Ysolde, the "Grey" & Þórr+1', entries: ['+250000', ' 3 ', '5k', '-2', '60', '5'] },
   'form-link-unnamed.txt': { name: '', entries: ['90000', '', '1', '-1', '1\u202f200', '3'] },
 };
+// Kept again with other entries, a second reading of the list's first mage.
+const keptAgain = { name: 'Ysolde, the "Grey"', entries: ['275000', '4', '2', '4', '66', '6'] };
 // The mage last in the fields, which this device keeps for the next visit.
 const onDevice = { name: 'Þórr', entries: [' 120000', '4', '0', '-1', '30', '7k'] };
 
@@ -52,16 +56,21 @@ try {
     await page.waitForFunction(() => document.getElementById('kept-state').textContent.startsWith('Kept '),
       { timeout: 10000 });
   }
+  await fill(page, keptAgain);
+  await page.click('#keep');
+  await page.waitForFunction(() => document.getElementById('kept-state').textContent.startsWith('Kept a new reading '),
+    { timeout: 10000 });
   const rows = await listRows(page);
   const fields = await rowsInFields(page);
   assert.equal(rows.length, listed.length);
   shown.list = rows.map((row, index) => ({ row, fields: fields[index] }));
 
-  written['list-link.txt'] = fragmentOf(await pressAndCatch(page, '#share-list', 'clipboard'));
+  // The list's formats as readings keep them: a name's readings, each with its time.
+  written['list-link-v2.txt'] = fragmentOf(await pressAndCatch(page, '#share-list', 'clipboard'));
   const download = await pressAndCatch(page, '#export-csv', 'downloads');
   assert.equal(download.name, 'mage-power-list.csv');
-  written[download.name] = Buffer.from(download.bytes);
-  written['mage-power-list.tsv'] = await pressAndCatch(page, '#copy-table', 'clipboard');
+  written['mage-power-list-v2.csv'] = Buffer.from(download.bytes);
+  written['mage-power-list-v2.tsv'] = await pressAndCatch(page, '#copy-table', 'clipboard');
 
   for (const [file, mage] of Object.entries(formLinks)) {
     await fill(page, mage);
@@ -80,8 +89,8 @@ try {
   const storage = await page.evaluate(() => Array.from({ length: localStorage.length },
     (_, index) => [localStorage.key(index), localStorage.getItem(localStorage.key(index))]));
   storage.sort(([one], [other]) => (one < other ? -1 : 1));
-  written['local-storage.json'] = `${JSON.stringify(Object.fromEntries(storage), null, 2)}\n`;
-  written['shown.json'] = `${JSON.stringify(shown, null, 2)}\n`;
+  written['local-storage-v2.json'] = `${JSON.stringify(Object.fromEntries(storage), null, 2)}\n`;
+  written['shown-v2.json'] = `${JSON.stringify(shown, null, 2)}\n`;
   assert.deepEqual(errors, []);
 } finally {
   await opened.close();
