@@ -2,6 +2,7 @@
 // time, with the counts under a row's More on a phone. It draws the mages it is given;
 // list.js holds them.
 import { entries as entryNames } from './entries.js';
+import { shownFigure } from './figures.js';
 
 // The columns, each with what it sorts by.
 const columns = {
@@ -37,7 +38,7 @@ const pagePlace = document.getElementById('list-place');
 const previousPage = document.getElementById('list-previous');
 const nextPage = document.getElementById('list-next');
 
-export const count = (number) => `${number} ${number === 1 ? 'mage' : 'mages'}`;
+export const count = (number) => `${shownFigure(number)} ${number === 1 ? 'mage' : 'mages'}`;
 
 let sortBy = 'army';
 let ascending = true;
@@ -75,13 +76,16 @@ function rowOf(mage) {
   if (mage.partly) row.className = 'partly';
   const name = document.createElement('th');
   name.scope = 'row';
-  const open = button(mage.name, 'open');
-  open.title = 'Open in the fields';
+  // A long name is cut on the screen: the title shows it whole, and a screen reader
+  // hears the button's whole text.
+  const open = button('', 'open');
+  open.append(cell('span', mage.name, 'name-text'));
+  open.title = `Open ${mage.name} in the fields`;
   name.append(open);
   if (mage.partly) name.append(cell('span', ' (an entry read in part)', 'visually-hidden'));
-  row.append(name, cell('td', String(mage.numbers[0]), 'number figure'), cell('td', String(mage.base), 'number figure'),
-    cell('td', String(mage.army), 'number figure'));
-  for (const number of mage.numbers.slice(1)) row.append(cell('td', String(number), 'number count'));
+  row.append(name, cell('td', shownFigure(mage.numbers[0]), 'number figure'),
+    cell('td', shownFigure(mage.base), 'number figure'), cell('td', shownFigure(mage.army), 'number figure'));
+  for (const number of mage.numbers.slice(1)) row.append(cell('td', shownFigure(number), 'number count'));
   const actions = cell('td', '', 'row-actions');
   const more = button('More', 'more', ` about ${mage.name}`);
   more.setAttribute('aria-expanded', 'false');
@@ -91,19 +95,34 @@ function rowOf(mage) {
   mageOfRow.set(row, mage);
   return row;
 }
-// On a phone the counts are hidden: More opens a line under the row with them.
+// On a phone the counts are hidden: More opens a line under the row with them. Each
+// count stays whole on one line.
 function detailsOf(mage) {
   const row = document.createElement('tr');
   row.className = 'details';
   const details = document.createElement('td');
   details.colSpan = 10;
-  details.textContent = mage.numbers.slice(1).map((number, index) => `${countNames[index]} ${number}`).join(', ');
-  if (!drawn.shared) details.append(' ', button('Remove', 'remove', ` ${mage.name}`));
+  mage.numbers.slice(1).forEach((number, index) => {
+    if (index > 0) details.append(', ');
+    details.append(cell('span', `${countNames[index]} ${shownFigure(number)}`, 'count-shown'));
+  });
   row.append(details);
   mageOfRow.set(row, mage);
   return row;
 }
-
+// Where a row was removed, until the list is drawn again: a line that names the mage,
+// with Undo, so that the rows below stay where they were and Undo is under the finger
+// that pressed Remove.
+function removedRowOf(mage) {
+  const row = document.createElement('tr');
+  row.className = 'removed';
+  const line = document.createElement('td');
+  line.colSpan = 10;
+  line.append(cell('span', `Removed ${mage.name}.`, 'name-text'), button('Undo', 'undo', ` removing ${mage.name}`));
+  row.append(line);
+  mageOfRow.set(row, mage);
+  return row;
+}
 
 // The list in the order of the column chosen; equal rows keep their order.
 export function sorted(list) {
@@ -114,8 +133,9 @@ export function sorted(list) {
 }
 
 // Draws `list`, this device's or, with `shared`, a shared list's; `mage`, when given, is
-// shown on its page.
-export function drawList(list, shared, mage = null) {
+// shown on its page. `removed`, when given, is { mage, at }: a mage just removed, whose
+// line with Undo takes the place of its row, the `at`th of the rows drawn before.
+export function drawList(list, shared, mage = null, removed = null) {
   drawn = { list, shared };
   for (const header of headers) {
     if (header.dataset.column === sortBy) header.setAttribute('aria-sort', ascending ? 'ascending' : 'descending');
@@ -139,7 +159,7 @@ export function drawList(list, shared, mage = null) {
   const first = pageShown * pageSize;
   const page = order.slice(first, first + pageSize);
   pager.hidden = pages === 1;
-  pagePlace.textContent = `Mages ${first + 1} to ${first + page.length} of ${order.length}`;
+  pagePlace.textContent = `Mages ${shownFigure(first + 1)} to ${shownFigure(first + page.length)} of ${shownFigure(order.length)}`;
   previousPage.disabled = pageShown === 0;
   nextPage.disabled = pageShown === pages - 1;
   const children = [];
@@ -147,7 +167,16 @@ export function drawList(list, shared, mage = null) {
     children.push(rowOf(one));
     if (expanded.has(one)) children.push(detailsOf(one));
   }
+  if (removed !== null) children.splice(Math.min(removed.at, children.length), 0, removedRowOf(removed.mage));
+  // New rows keep the page where it was: Chromium and WebKit scroll it when a focused
+  // button is taken out, and WebKit when the rows are laid out together with the line
+  // under the list. The focus comes back to a button that is drawn again.
+  const scrolled = window.scrollY;
+  const focused = body.contains(document.activeElement) ? document.activeElement : null;
+  focused?.blur();
   body.replaceChildren(...children);
+  if (focused?.isConnected) focused.focus({ preventScroll: true });
+  if (window.scrollY !== scrolled) window.scrollTo(window.scrollX, scrolled);
 }
 const redraw = () => drawList(drawn.list, drawn.shared);
 

@@ -24,6 +24,8 @@ const clearButton = document.getElementById('clear-list');
 const clearConfirm = document.getElementById('clear-confirm');
 const keepShared = document.getElementById('keep-shared');
 const heading = document.getElementById('list-heading');
+const sharedNotice = document.getElementById('shared-notice');
+const sharedNoticeText = document.getElementById('shared-notice-text');
 
 export const listElement = section;
 
@@ -44,8 +46,15 @@ let declined = [];
 let storageWorks = true;
 let storeUnreadable = false;
 
-// Draws the list shown: a shared list while there is one, else this device's.
-const render = (mage = null) => drawList(shared?.mages ?? mages, shared !== null, mage);
+// Draws the list shown: a shared list while there is one, else this device's. While a
+// shared list is shown, the top of the page says so, over the heading rather than above
+// it, so that nothing moves when the link's list comes in after the first paint; the
+// list's own line says it to a screen reader, once.
+function render(mage = null, removed = null) {
+  drawList(shared?.mages ?? mages, shared !== null, mage, removed);
+  sharedNotice.hidden = shared === null;
+  if (shared !== null) sharedNoticeText.textContent = `This link shares a list of ${count(shared.mages.length)}.`;
+}
 
 function load() {
   const kept = readList(core);
@@ -77,7 +86,7 @@ function say(line, withUndo = false) {
 // Every change of this device's list. Undo reaches back one change, no further, and
 // returns the focus to `focus` (an element, or a function giving one) or the list's
 // heading.
-function change(list, { undoable = false, mage = null, focus = null } = {}) {
+function change(list, { undoable = false, mage = null, focus = null, removed = null } = {}) {
   undoList = undoable ? mages : null;
   undoFocus = focus;
   declined = [];
@@ -85,7 +94,7 @@ function change(list, { undoable = false, mage = null, focus = null } = {}) {
   takeTheirsButton.hidden = true;
   mages = list;
   save();
-  render(mage);
+  render(mage, removed);
 }
 
 const names = (list) => {
@@ -148,13 +157,15 @@ export function mergeIn(incoming) {
   return { added, updated, names };
 }
 
+// The row gives way to a line with Undo in its place, which takes the focus (the Undo
+// under the list, once the list is empty and hidden); Undo brings the focus back to the
+// row's name.
 function remove(mage, row) {
-  // Undo brings the focus back to the row's name, or where the row was.
-  const place = row.previousElementSibling ?? row.nextElementSibling;
-  const focus = () => rowFor(mage)?.querySelector('button') ?? place?.querySelector('button') ?? heading;
-  change(mages.filter((other) => other !== mage), { undoable: true, focus });
+  const focus = () => rowFor(mage)?.querySelector('button[data-action="open"]') ?? heading;
+  const at = [...body.rows].indexOf(row);
+  change(mages.filter((other) => other !== mage), { undoable: true, focus, removed: { mage, at } });
   say(`Removed ${mage.name}.`, true);
-  undoButton.focus();
+  (mages.length > 0 ? body.querySelector('tr.removed button') : undoButton).focus({ preventScroll: true });
 }
 function undo() {
   if (undoList === null) return;
@@ -162,7 +173,10 @@ function undo() {
   change(undoList);
   say('Undone: the list is as it was.');
   const target = typeof focus === 'function' ? focus() : focus;
-  (target?.isConnected ? target : body.querySelector('button') ?? heading).focus();
+  // Brought into view only where it is out of it.
+  const focused = target?.isConnected ? target : body.querySelector('button') ?? heading;
+  focused.focus({ preventScroll: true });
+  focused.scrollIntoView({ block: 'nearest' });
 }
 
 async function shareList() {
@@ -258,6 +272,8 @@ export function startList({ open, onSharedClosed }) {
       say(`Opened ${mage.name} in the fields.`);
     } else if (action === 'remove') {
       remove(mage, rowFor(mage) ?? row);
+    } else if (action === 'undo') {
+      undo();
     }
   });
   undoButton.addEventListener('click', undo);
@@ -293,6 +309,10 @@ export function startList({ open, onSharedClosed }) {
     shareButton.addEventListener(ahead, () => tables().catch(() => {}), { once: true });
   }
   keepShared.addEventListener('click', keepSharedList);
+  document.getElementById('to-shared').addEventListener('click', () => {
+    keepShared.scrollIntoView({ block: 'center' });
+    keepShared.focus({ preventScroll: true });
+  });
   document.getElementById('dismiss-shared').addEventListener('click', () => {
     closeShared();
     say('The shared list is put away; this device\'s list is as it was.');

@@ -1,5 +1,7 @@
-// The results: the net, base and army power as the console prints them, a picture of
-// where the net power goes, and the buttons that copy them or the link.
+// The results: the net, base and army power, a picture of where the net power goes, and
+// the buttons that copy them or the link.
+import { shownFigure } from './figures.js';
+
 const status = document.getElementById('status');
 const summary = document.getElementById('summary');
 const summaryState = document.getElementById('summary-state');
@@ -13,6 +15,9 @@ const outputs = {
   army: document.getElementById('army-power'),
 };
 const copyState = document.getElementById('copy-state');
+// The figures shown, as the console prints them: plain decimal, a minus sign when
+// negative. Copy results hands these out; the page shows them grouped.
+let printed = { mage: '', base: '', army: '' };
 
 // The parts of the picture: each count's share of the base power, then the army. The
 // core gives the shares in the order of its entries, forts to spell level.
@@ -45,7 +50,7 @@ function drawParts(parts) {
     name.textContent = part.name;
     const figure = document.createElement('span');
     figure.className = 'figure';
-    figure.textContent = String(part.figure);
+    figure.textContent = shownFigure(part.figure);
     item.append(swatch, name, figure);
     const remarks = [];
     if (part.wrapped) remarks.push('wrapped at 32 bits');
@@ -65,11 +70,11 @@ export function showResults(calculator, six, partlyRead) {
   const [basepower, army, ...shares] = calculator.figures(six);
   const weights = calculator.figures([0, 1, 1, 1, 1, 1]).slice(2);
   const gamepower = six[0];
-  // Figures as the console prints them: plain decimal, a minus sign when negative.
-  outputs.mage.value = String(gamepower);
-  outputs.base.value = String(basepower);
-  outputs.army.value = String(army);
-  status.textContent = `Mage Power ${gamepower}, Base Power ${basepower}, Army Power ${army}`;
+  printed = { mage: String(gamepower), base: String(basepower), army: String(army) };
+  outputs.mage.value = shownFigure(gamepower);
+  outputs.base.value = shownFigure(basepower);
+  outputs.army.value = shownFigure(army);
+  status.textContent = `Mage Power ${outputs.mage.value}, Base Power ${outputs.base.value}, Army Power ${outputs.army.value}`;
 
   // What each figure would be without 32-bit wrapping, to tell which ones wrapped.
   let exactBase = 0n;
@@ -126,8 +131,8 @@ export function startResultButtons(link) {
       return;
     }
     // The lines as the console prints them.
-    const lines = [['Mage Power', outputs.mage], ['Base Power', outputs.base], ['Army Power', outputs.army]]
-      .map(([name, output]) => `${name} =${output.value}`);
+    const lines = [['Mage Power', printed.mage], ['Base Power', printed.base], ['Army Power', printed.army]]
+      .map(([name, figure]) => `${name} =${figure}`);
     copy(lines.join('\n'), 'Results copied.');
   });
   const shareLink = document.getElementById('share-link');
