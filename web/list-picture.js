@@ -2,6 +2,8 @@
 // of its base power and one of its army power, all to one scale, the player's own mage
 // marked. The table beside it holds the same figures and is the picture's text: the bars
 // are hidden from screen readers.
+import { shownFigure } from './figures.js';
+
 const picture = document.getElementById('list-picture');
 const bars = document.getElementById('list-bars');
 
@@ -20,7 +22,7 @@ function bar(label, figure, largest, kind) {
   const fill = element('span', figure < 0 ? 'bar-fill below-zero' : 'bar-fill');
   fill.style.width = largest === 0 ? '0' : `${(100 * Math.abs(figure)) / largest}%`;
   track.append(fill);
-  line.append(element('span', 'bar-label', label), track, element('span', 'bar-figure', String(figure)));
+  line.append(element('span', 'bar-label', label), track, element('span', 'bar-figure', shownFigure(figure)));
   return line;
 }
 

@@ -5,6 +5,7 @@ import { entries as entryNames, nameKey } from './entries.js';
 import { drawPicture } from './list-picture.js';
 import { difference } from './player-mage.js';
 import { chartOf } from './reading-chart.js';
+import { shownDifference, shownFigure } from './figures.js';
 
 // The columns, each with what it sorts by.
 const columns = {
@@ -40,7 +41,7 @@ const pagePlace = document.getElementById('list-place');
 const previousPage = document.getElementById('list-previous');
 const nextPage = document.getElementById('list-next');
 
-export const count = (number) => `${number} ${number === 1 ? 'mage' : 'mages'}`;
+export const count = (number) => `${shownFigure(number)} ${number === 1 ? 'mage' : 'mages'}`;
 
 let sortBy = 'army';
 let ascending = true;
@@ -79,15 +80,14 @@ function button(text, action, hiddenText) {
 // When a reading was kept, as this device writes a date and time.
 const timeFormat = new Intl.DateTimeFormat(undefined, { dateStyle: 'medium', timeStyle: 'short' });
 export const keptWhen = (kept) => (kept === null ? 'before the list kept dates' : timeFormat.format(new Date(kept)));
-const signed = (number) => (number > 0 ? `+${number}` : number < 0 ? String(number) : '±0');
 
 // A figure's cell: the figure, its change since the reading before where there is one,
 // and how far it is from the player's (`players`, null for none).
 function figureCell(figure, before, what, players = null) {
   const element = cell('td', '', 'number figure');
-  element.append(cell('span', String(figure), 'figure-value'));
+  element.append(cell('span', shownFigure(figure), 'figure-value'));
   if (before !== undefined) {
-    const change = cell('span', ` ${signed(figure - before)}`, 'change');
+    const change = cell('span', ` ${shownDifference(figure - before)}`, 'change');
     change.append(cell('span', ` ${what} since the reading before`, 'visually-hidden'));
     element.append(change);
   }
@@ -107,8 +107,11 @@ function rowOf(mage) {
   if (mage.partly) row.className = 'partly';
   const name = document.createElement('th');
   name.scope = 'row';
-  const open = button(mage.name, 'open');
-  open.title = 'Open in the fields';
+  // A long name is cut on the screen: the title shows it whole, and a screen reader
+  // hears the button's whole text.
+  const open = button('', 'open');
+  open.append(cell('span', mage.name, 'name-text'));
+  open.title = `Open ${mage.name} in the fields`;
   name.append(open);
   if (mage.partly) name.append(cell('span', ' (an entry read in part)', 'visually-hidden'));
   // A mage kept more than once opens to its readings from under its name, where the
@@ -127,7 +130,7 @@ function rowOf(mage) {
   const measured = player !== null && mage !== player;
   row.append(name, figureCell(mage.numbers[0]), figureCell(mage.base, before?.base, 'base power', measured ? player.base : null),
     figureCell(mage.army, before?.army, 'army power', measured ? player.army : null));
-  for (const number of mage.numbers.slice(1)) row.append(cell('td', String(number), 'number count'));
+  for (const number of mage.numbers.slice(1)) row.append(cell('td', shownFigure(number), 'number count'));
   const actions = cell('td', '', 'row-actions');
   const more = button('More', 'more', ` about ${mage.name}`);
   more.setAttribute('aria-expanded', String(expanded.has(mage)));
@@ -138,18 +141,23 @@ function rowOf(mage) {
   return row;
 }
 // More opens a line under the row: on a phone with the counts, which are hidden there,
-// and everywhere with "This is me", which marks the mage as the player's own.
+// each whole on one line, and everywhere with "This is me", which marks the mage as the
+// player's own.
 function detailsOf(mage) {
   const row = document.createElement('tr');
   row.className = 'details';
   const details = document.createElement('td');
   details.colSpan = 10;
-  details.append(cell('span', mage.numbers.slice(1).map((number, index) => `${countNames[index]} ${number}`).join(', '),
-    'details-counts'));
+  const counts = cell('span', '', 'details-counts');
+  mage.numbers.slice(1).forEach((number, index) => {
+    if (index > 0) counts.append(', ');
+    counts.append(cell('span', `${countNames[index]} ${shownFigure(number)}`, 'count-shown'));
+  });
+  details.append(counts);
   if (!drawn.shared) {
     const mark = button('This is me', 'player', ` (${mage.name})`);
     mark.setAttribute('aria-pressed', String(mage === drawn.player));
-    details.append(' ', mark, ' ', button('Remove', 'remove', ` ${mage.name}`));
+    details.append(' ', mark);
   }
   row.append(details);
   mageOfRow.set(row, mage);
@@ -182,7 +190,7 @@ function readingsOf(mage) {
     if (reading.kept !== null) time.dateTime = reading.kept;
     kept.append(time);
     const older = mage.readings[index + 1];
-    line.append(kept, cell('td', String(reading.numbers[0]), 'number'), figureCell(reading.base, older?.base, 'base power'),
+    line.append(kept, cell('td', shownFigure(reading.numbers[0]), 'number'), figureCell(reading.base, older?.base, 'base power'),
       figureCell(reading.army, older?.army, 'army power'));
     const actions = cell('td', '', 'row-actions');
     if (!drawn.shared) {
@@ -199,6 +207,19 @@ function readingsOf(mage) {
   mageOfRow.set(row, mage);
   return row;
 }
+// Where a row was removed, until the list is drawn again: a line that names the mage,
+// with Undo, so that the rows below stay where they were and Undo is under the finger
+// that pressed Remove.
+function removedRowOf(mage) {
+  const row = document.createElement('tr');
+  row.className = 'removed';
+  const line = document.createElement('td');
+  line.colSpan = 10;
+  line.append(cell('span', `Removed ${mage.name}.`, 'name-text'), button('Undo', 'undo', ` removing ${mage.name}`));
+  row.append(line);
+  mageOfRow.set(row, mage);
+  return row;
+}
 
 // The list in the order of the column chosen; equal rows keep their order.
 export function sorted(list) {
@@ -209,8 +230,10 @@ export function sorted(list) {
 }
 
 // Draws `list`, this device's or, with `shared`, a shared list's; `mage`, when given, is
-// shown on its page; `player` is the player's own mage, or null.
-export function drawList(list, shared, mage = null, player = null) {
+// shown on its page. `removed`, when given, is { mage, at }: a mage just removed, whose
+// line with Undo takes the place of its row, the `at`th of the rows drawn before.
+// `player` is the player's own mage, or null.
+export function drawList(list, shared, mage = null, removed = null, player = null) {
   if (player !== drawn.player) rows = new WeakMap();
   drawn = { list, shared, player };
   for (const header of headers) {
@@ -235,7 +258,7 @@ export function drawList(list, shared, mage = null, player = null) {
   const first = pageShown * pageSize;
   const page = order.slice(first, first + pageSize);
   pager.hidden = pages === 1;
-  pagePlace.textContent = `Mages ${first + 1} to ${first + page.length} of ${order.length}`;
+  pagePlace.textContent = `Mages ${shownFigure(first + 1)} to ${shownFigure(first + page.length)} of ${shownFigure(order.length)}`;
   previousPage.disabled = pageShown === 0;
   nextPage.disabled = pageShown === pages - 1;
   const children = [];
@@ -244,10 +267,19 @@ export function drawList(list, shared, mage = null, player = null) {
     if (expanded.has(one)) children.push(detailsOf(one));
     if (readingsOpen.has(nameKey(one.name))) children.push(readingsOf(one));
   }
+  if (removed !== null) children.splice(Math.min(removed.at, children.length), 0, removedRowOf(removed.mage));
+  // New rows keep the page where it was: Chromium and WebKit scroll it when a focused
+  // button is taken out, and WebKit when the rows are laid out together with the line
+  // under the list. The focus comes back to a button that is drawn again.
+  const scrolled = window.scrollY;
+  const focused = body.contains(document.activeElement) ? document.activeElement : null;
+  focused?.blur();
   body.replaceChildren(...children);
+  if (focused?.isConnected) focused.focus({ preventScroll: true });
+  if (window.scrollY !== scrolled) window.scrollTo(window.scrollX, scrolled);
   drawPicture(page, player);
 }
-const redraw = () => drawList(drawn.list, drawn.shared, null, drawn.player);
+const redraw = () => drawList(drawn.list, drawn.shared, null, null, drawn.player);
 
 // A header's button sorts by its column; a second press reverses the order.
 for (const header of headers) {

@@ -5,6 +5,7 @@
 import { listFragment, linkTo } from './address.js';
 import { calculator, tableOf, tables } from './core.js';
 import { entryLabels, longestEntry } from './entries.js';
+import { shownDifference } from './figures.js';
 import { merged, plain, readList, readingRows, reckon, saveList, withoutReading } from './list-store.js';
 import { count, drawList, keptWhen, mageOf, rowFor, sorted } from './list-table.js';
 import { playerIn, readPlayerName, savePlayerName } from './player-mage.js';
@@ -26,6 +27,8 @@ const clearButton = document.getElementById('clear-list');
 const clearConfirm = document.getElementById('clear-confirm');
 const keepShared = document.getElementById('keep-shared');
 const heading = document.getElementById('list-heading');
+const sharedNotice = document.getElementById('shared-notice');
+const sharedNoticeText = document.getElementById('shared-notice-text');
 
 export const listElement = section;
 
@@ -50,11 +53,16 @@ let storageWorks = true;
 let storeUnreadable = false;
 
 // Draws the list shown: a shared list while there is one, else this device's. Either is
-// measured against the player's mage in this device's list, and so are the fields.
-function render(mage = null) {
+// measured against the player's mage in this device's list, and so are the fields. While
+// a shared list is shown, the top of the page says so, over the heading rather than
+// above it, so that nothing moves when the link's list comes in after the first paint;
+// the list's own line says it to a screen reader, once.
+function render(mage = null, removed = null) {
   const player = playerIn(mages, playerName);
-  drawList(shared?.mages ?? mages, shared !== null, mage, player);
+  drawList(shared?.mages ?? mages, shared !== null, mage, removed, player);
   playerChanged(player);
+  sharedNotice.hidden = shared === null;
+  if (shared !== null) sharedNoticeText.textContent = `This link shares a list of ${count(shared.mages.length)}.`;
 }
 
 function load() {
@@ -88,7 +96,7 @@ function say(line, withUndo = false) {
 // Every change of this device's list. Undo reaches back one change, no further, and
 // returns the focus to `focus` (an element, or a function giving one) or the list's
 // heading.
-function change(list, { undoable = false, mage = null, focus = null } = {}) {
+function change(list, { undoable = false, mage = null, focus = null, removed = null } = {}) {
   undoList = undoable ? mages : null;
   undoFocus = focus;
   declined = [];
@@ -96,7 +104,7 @@ function change(list, { undoable = false, mage = null, focus = null } = {}) {
   takeTheirsButton.hidden = true;
   mages = list;
   save();
-  render(mage);
+  render(mage, removed);
 }
 
 const names = (list) => {
@@ -139,8 +147,8 @@ export const clearKept = () => { keptState.textContent = ''; };
 
 // "army power +1234, base power -56 since the reading before", of a mage's latest two.
 function sinceBefore({ readings: [latest, before] }) {
-  const signed = (number) => (number > 0 ? `+${number}` : String(number));
-  return `army power ${signed(latest.army - before.army)}, base power ${signed(latest.base - before.base)} ` +
+  return `army power ${shownDifference(latest.army - before.army)}, ` +
+    `base power ${shownDifference(latest.base - before.base)} ` +
     'since the reading before';
 }
 
@@ -171,13 +179,15 @@ export function mergeIn(incoming) {
   return { added, updated, names };
 }
 
+// The row gives way to a line with Undo in its place, which takes the focus (the Undo
+// under the list, once the list is empty and hidden); Undo brings the focus back to the
+// row's name.
 function remove(mage, row) {
-  // Undo brings the focus back to the row's name, or where the row was.
-  const place = row.previousElementSibling ?? row.nextElementSibling;
-  const focus = () => rowFor(mage)?.querySelector('button') ?? place?.querySelector('button') ?? heading;
-  change(mages.filter((other) => other !== mage), { undoable: true, focus });
+  const focus = () => rowFor(mage)?.querySelector('button[data-action="open"]') ?? heading;
+  const at = [...body.rows].indexOf(row);
+  change(mages.filter((other) => other !== mage), { undoable: true, focus, removed: { mage, at } });
   say(`Removed ${mage.name}.`, true);
-  undoButton.focus();
+  (mages.length > 0 ? body.querySelector('tr.removed button') : undoButton).focus({ preventScroll: true });
 }
 // "This is me" marks the mage as the player's own, and pressed again takes the mark away.
 function markPlayer(mage, pressed) {
@@ -210,7 +220,10 @@ function undo() {
   change(undoList);
   say('Undone: the list is as it was.');
   const target = typeof focus === 'function' ? focus() : focus;
-  (target?.isConnected ? target : body.querySelector('button') ?? heading).focus();
+  // Brought into view only where it is out of it.
+  const focused = target?.isConnected ? target : body.querySelector('button') ?? heading;
+  focused.focus({ preventScroll: true });
+  focused.scrollIntoView({ block: 'nearest' });
 }
 
 async function shareList() {
@@ -312,6 +325,8 @@ export function startList({ open, onSharedClosed, onPlayerMage }) {
       markPlayer(mage, pressed);
     } else if (action === 'remove-reading') {
       removeReading(mage, mage.readings[Number(pressed.dataset.reading)], row);
+    } else if (action === 'undo') {
+      undo();
     }
   });
   undoButton.addEventListener('click', undo);
@@ -347,6 +362,10 @@ export function startList({ open, onSharedClosed, onPlayerMage }) {
     shareButton.addEventListener(ahead, () => tables().catch(() => {}), { once: true });
   }
   keepShared.addEventListener('click', keepSharedList);
+  document.getElementById('to-shared').addEventListener('click', () => {
+    keepShared.scrollIntoView({ block: 'center' });
+    keepShared.focus({ preventScroll: true });
+  });
   document.getElementById('dismiss-shared').addEventListener('click', () => {
     closeShared();
     say('The shared list is put away; this device\'s list is as it was.');

@@ -3,6 +3,7 @@
 // device apart from the list, so that the list's format does not change for it and a
 // mage removed and kept again, or brought back by Undo, is the player's again.
 import { nameKey } from './entries.js';
+import { shownDifference } from './figures.js';
 import { keys, read, write } from './storage.js';
 
 // The name marked, or null when none is (or storage cannot be read).
@@ -22,12 +23,10 @@ export function playerIn(list, name) {
   return list.find((mage) => nameKey(mage.name) === key) ?? null;
 }
 
-// How far `figure` is from the player's, signed: "+1234", "-56", or "0". The difference
-// of two 32-bit figures may pass 32 bits; JavaScript's numbers hold it exactly.
-export function difference(figure, players) {
-  const apart = figure - players;
-  return apart > 0 ? `+${apart}` : String(apart);
-}
+// How far `figure` is from the player's, signed and grouped: "+1,234", "-56", or "0".
+// The difference of two 32-bit figures may pass 32 bits; JavaScript's numbers hold it
+// exactly.
+export const difference = (figure, players) => shownDifference(figure - players);
 
 // The line that says how far a mage's figures are from the player's.
 export const againstPlayer = ({ base, army }, player) =>

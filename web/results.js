@@ -2,6 +2,7 @@
 // from the player's own mage, a picture of where the net power goes, and the buttons that
 // copy them or the link.
 import { againstPlayer } from './player-mage.js';
+import { shownFigure } from './figures.js';
 
 const status = document.getElementById('status');
 const summary = document.getElementById('summary');
@@ -16,6 +17,9 @@ const outputs = {
   army: document.getElementById('army-power'),
 };
 const copyState = document.getElementById('copy-state');
+// The figures shown, as the console prints them: plain decimal, a minus sign when
+// negative. Copy results hands these out; the page shows them grouped.
+let printed = { mage: '', base: '', army: '' };
 
 // The results shown ({ gamepower, base, army, partlyRead }), null while out of date; and the
 // player's own mage, null when none is marked.
@@ -31,7 +35,8 @@ function sayState() {
   const { gamepower, base, army, partlyRead } = shown;
   const computedWith = partlyRead.length > 0 ? `Computed with ${partlyRead.join(', ')}` : '';
   summaryState.textContent = [computedWith, against].filter(Boolean).join('. ') || 'Results';
-  status.textContent = `Mage Power ${gamepower}, Base Power ${base}, Army Power ${army}` +
+  status.textContent = `Mage Power ${shownFigure(gamepower)}, Base Power ${shownFigure(base)}, ` +
+    `Army Power ${shownFigure(army)}` +
     (against === '' ? '' : `. ${against}`);
 }
 
@@ -73,7 +78,7 @@ function drawParts(parts) {
     name.textContent = part.name;
     const figure = document.createElement('span');
     figure.className = 'figure';
-    figure.textContent = String(part.figure);
+    figure.textContent = shownFigure(part.figure);
     item.append(swatch, name, figure);
     const remarks = [];
     if (part.wrapped) remarks.push('wrapped at 32 bits');
@@ -93,10 +98,10 @@ export function showResults(calculator, six, partlyRead) {
   const [basepower, army, ...shares] = calculator.figures(six);
   const weights = calculator.figures([0, 1, 1, 1, 1, 1]).slice(2);
   const gamepower = six[0];
-  // Figures as the console prints them: plain decimal, a minus sign when negative.
-  outputs.mage.value = String(gamepower);
-  outputs.base.value = String(basepower);
-  outputs.army.value = String(army);
+  printed = { mage: String(gamepower), base: String(basepower), army: String(army) };
+  outputs.mage.value = shownFigure(gamepower);
+  outputs.base.value = shownFigure(basepower);
+  outputs.army.value = shownFigure(army);
 
   // What each figure would be without 32-bit wrapping, to tell which ones wrapped.
   let exactBase = 0n;
@@ -155,8 +160,8 @@ export function startResultButtons(link) {
       return;
     }
     // The lines as the console prints them.
-    const lines = [['Mage Power', outputs.mage], ['Base Power', outputs.base], ['Army Power', outputs.army]]
-      .map(([name, output]) => `${name} =${output.value}`);
+    const lines = [['Mage Power', printed.mage], ['Base Power', printed.base], ['Army Power', printed.army]]
+      .map(([name, figure]) => `${name} =${figure}`);
     copy(lines.join('\n'), 'Results copied.');
   });
   const shareLink = document.getElementById('share-link');

@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { nativeOutput, onePageForTheSuite } from './browser.mjs';
+import { plainFigure } from './player.mjs';
 
 const fieldIds = ['gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'];
 
@@ -58,13 +59,15 @@ async function typeInto(id, text) {
   }
 }
 
+// What the page shows, its figures as they are written (grouped, on the page): the
+// suite compares them as the program writes them, through plainFigure.
 function shownState() {
   const text = (selector) => document.querySelector(selector).textContent;
   const figures = document.getElementById('figures');
   // Results out of date stay in sight, greyed; they are not the results of the fields.
   const stale = document.getElementById('summary').classList.contains('stale');
   const legend = [...document.querySelectorAll('#breakdown .legend li')].map(
-    (item) => Number(item.querySelector('.figure').textContent));
+    (item) => item.querySelector('.figure').textContent);
   const bar = document.querySelector('#breakdown .bar');
   const segments = [...bar.children].map((segment) => segment.getBoundingClientRect().width);
   return {
@@ -83,10 +86,16 @@ function shownState() {
   };
 }
 
+// The state shown with its figures as the program writes them, and the legend's as
+// numbers. The status line says the figures as shown.
+const plainState = (shown) => ({ ...shown, figures: shown.figures?.map(plainFigure) ?? null,
+  legend: shown.legend.map((figure) => Number(plainFigure(figure))),
+  status: shown.status.replace(/-?[\d\u2212][\d\u2212,.\s\u00a0\u202f']*\d|\d/g, plainFigure) });
+
 for (const [name, entries] of rows) {
   test(`form: ${name}`, async () => {
     for (const [index, text] of entries.entries()) await typeInto(fieldIds[index], text);
-    const shown = await suite.page.evaluate(shownState);
+    const shown = plainState(await suite.page.evaluate(shownState));
 
     const holdsNumber = entries.map(consoleReadsNumber);
     assert.deepEqual(shown.notes.map((note) => note === 'No number'), holdsNumber.map((number) => !number));
@@ -123,16 +132,18 @@ test('form: the figures follow each key typed', async () => {
   for (const id of fieldIds.slice(1)) await typeInto(id, '1');
   await suite.page.click('#spell', { clickCount: 3 });
   await suite.page.keyboard.type('12');
-  assert.deepEqual((await suite.page.evaluate(shownState)).figures, consoleFigures(['100000', '1', '1', '1', '1', '12']));
+  const figures = async () => plainState(await suite.page.evaluate(shownState)).figures;
+  assert.deepEqual(await figures(), consoleFigures(['100000', '1', '1', '1', '1', '12']));
   await suite.page.keyboard.press('Backspace');
-  assert.deepEqual((await suite.page.evaluate(shownState)).figures, consoleFigures(['100000', '1', '1', '1', '1', '1']));
+  assert.deepEqual(await figures(), consoleFigures(['100000', '1', '1', '1', '1', '1']));
   await suite.page.keyboard.press('Backspace');
-  assert.equal((await suite.page.evaluate(shownState)).figures, null);
+  assert.equal(await figures(), null);
 });
 
 test('form: the picture marks wrapped figures and leaves those below zero out of the bar', async () => {
-  const legend = () => suite.page.$$eval('#breakdown .legend li', (items) => items.map((item) =>
-    [...item.children].slice(1).map((part) => part.textContent).join(' ')));
+  const legend = async () => (await suite.page.$$eval('#breakdown .legend li', (items) => items.map((item) =>
+    [...item.children].slice(1).map((part) => part.textContent))))
+    .map(([name, figure, ...remark]) => [name, plainFigure(figure), ...remark].join(' '));
   // 200000 forts weigh 3872000000, past 2^31; the army, 0 less that, wraps too.
   for (const [index, text] of ['0', '200000', '0', '0', '0', '0'].entries()) await typeInto(fieldIds[index], text);
   assert.deepEqual(await legend(), [
@@ -238,7 +249,7 @@ for (const [index, [text, note, offered]] of partlyRead.entries()) {
       // The figures are those of the number read.
       entries[field] = read[1];
     }
-    assert.deepEqual((await suite.page.evaluate(shownState)).figures, consoleFigures(entries));
+    assert.deepEqual(plainState(await suite.page.evaluate(shownState)).figures, consoleFigures(entries));
   });
 }
 
@@ -255,7 +266,7 @@ test('form: the button rewrites a number of the game\'s as digits, by keyboard a
     const shown = await suite.page.evaluate(noteOf, 'forts');
     const field = await suite.page.evaluate(() => [document.activeElement.id, document.activeElement.value]);
     assert.deepEqual([...field, shown.note, shown.offered], ['forts', digits, note, null]);
-    assert.deepEqual((await suite.page.evaluate(shownState)).figures,
+    assert.deepEqual(plainState(await suite.page.evaluate(shownState)).figures,
       consoleFigures(['100000', digits, '1', '1', '1', '1']));
   }
 });
@@ -287,7 +298,7 @@ for (const [start, filler, entry, note] of pastes) {
     const expected = consoleFigures([entry ?? start + filler.repeat(megabytes20 - start.length), '2', '3', '4', '5', '6']);
     await suite.page.waitForFunction((note) => document.getElementById('gamepower-note').textContent === note,
       { timeout: 120000 }, note(expected?.[0]));
-    assert.deepEqual((await suite.page.evaluate(shownState)).figures, expected);
+    assert.deepEqual(plainState(await suite.page.evaluate(shownState)).figures, expected);
     // The core still reads.
     await suite.page.evaluate(() => {
       const field = document.getElementById('gamepower');
@@ -295,7 +306,7 @@ for (const [start, filler, entry, note] of pastes) {
       field.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'deleteContentBackward' }));
     });
     await typeInto('gamepower', '100000');
-    assert.deepEqual((await suite.page.evaluate(shownState)).figures, consoleFigures(['100000', '2', '3', '4', '5', '6']));
+    assert.deepEqual(plainState(await suite.page.evaluate(shownState)).figures, consoleFigures(['100000', '2', '3', '4', '5', '6']));
   });
 }
 
@@ -308,7 +319,7 @@ test('form: Enter moves on and selects the next field, so that typing replaces i
   }
   assert.deepEqual(await suite.page.$$eval('#calculator input:not(#name)', (inputs) => inputs.map((input) => input.value)),
     ['200000', '3', '4', '5', '6', '7']);
-  assert.deepEqual((await suite.page.evaluate(shownState)).figures,
+  assert.deepEqual(plainState(await suite.page.evaluate(shownState)).figures,
     consoleFigures(['200000', '3', '4', '5', '6', '7']));
 });
 
@@ -321,7 +332,7 @@ test('form: the picture holds each count\'s share under its own name, in its own
     const segment = document.querySelector(`#breakdown .bar .${part}`);
     return {
       name: item.children[1].textContent,
-      figure: Number(item.querySelector('.figure').textContent),
+      figure: item.querySelector('.figure').textContent,
       width: segment.getBoundingClientRect().width,
       barWidth: segment.parentElement.clientWidth,
     };
@@ -332,6 +343,7 @@ test('form: the picture holds each count\'s share under its own name, in its own
     only[index] = entries[index];
     return Number(consoleFigures(only)[1]);
   };
+  shown.forEach((part) => { part.figure = Number(plainFigure(part.figure)); });
   const shares = { Forts: alone(1), Allies: alone(2), Barriers: alone(3), Acres: alone(4), 'Spell Level': alone(5) };
   const army = Number(consoleFigures(entries)[2]);
   assert.deepEqual(Object.fromEntries(shown.map(({ name, figure }) => [name, figure])), { ...shares, Army: army });

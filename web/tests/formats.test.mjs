@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { afterEach, test } from 'node:test';
 import { onePageForTheSuite, pageUrl } from './browser.mjs';
-import { catchHandedOut, inFields, listRows, pressAndCatch, rowsInFields } from './player.mjs';
+import { catchHandedOut, inFields, listRows as rowsAsShown, plainFigure, pressAndCatch, rowsInFields } from './player.mjs';
 
 const fixture = (name) => readFileSync(new URL(`formats/${name}`, import.meta.url));
 // A link's file holds it on a line of its own.
@@ -17,6 +17,9 @@ const linkIn = (name) => fixture(name).toString('utf8').replace(/\n$/, '');
 // What the page showed as it wrote the files: the fields of each form link and of this
 // device, and the list's rows, each with its entries as they open in the fields.
 const shown = JSON.parse(fixture('shown.json'));
+// The list's rows with their figures as the program writes them: the page shows them in
+// the groups of the browser's locale, where the page that wrote the files showed digits.
+const listRows = async (page) => (await rowsAsShown(page)).map(([name, ...figures]) => [name, ...figures.map(plainFigure)]);
 const storage = JSON.parse(fixture('local-storage.json'));
 const shownWithReadings = JSON.parse(fixture('shown-v2.json'));
 const storageWithReadings = JSON.parse(fixture('local-storage-v2.json'));

@@ -12,6 +12,7 @@ import {
   artifacts, engine, fillFields, launchBrowser, listShown, openConsole, openPage, pageDir, pageUrl, waitForScreen,
   withKeptList,
 } from './browser.mjs';
+import { plainFigure } from './player.mjs';
 
 const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const fieldIds = ['gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'];
@@ -189,19 +190,23 @@ test(`accessibility: axe-core finds no violations, ${scheme}, with results, part
   };
   assert.deepEqual(await violations(), []);
   // A list of fifty mages, one read in part, sorted by name, one marked as the player's
-  // with the others' distances from it and the bars open, a row removed with Undo
-  // offered, Clear list asking, and on a phone a row opened to its counts.
+  // with the others' distances from it, one opened to its readings and their chart, the
+  // bars open, a row removed with Undo in its place, Clear list asking, and on a phone a
+  // row opened to its counts.
   await withKeptList(page, [
-    { name: 'Rival 1', entries: ['250000', '3', '2', '4', '1200', '7'] },
+    { name: 'Rival 1', readings: [
+      { kept: '2026-12-07T18:00:00.000Z', entries: ['250000', '3', '2', '4', '1200', '7'] },
+      { kept: '2026-11-30T18:00:00.000Z', entries: ['-150000', '3', '2', '4', '1000', '7'] },
+    ] },
     { name: 'Rival 2', entries: ['200000', '5k', '1', '1', '1', '1'] },
     { name: 'Mage 1', entries: ['150000', '1', '1', '1', '1', '1'] },
     { name: 'Gone', entries: ['1', '1', '1', '1', '1', '1'] },
-    ...Array.from({ length: 46 }, (unused, index) =>
-      ({ name: `Rival ${index + 3}`, entries: [String(-30000000 + 1300000 * index), '3', '2', '4', '60', '7'] })),
+    ...listed.slice(0, 46).map((mage, index) => ({ ...mage, name: `Ally ${index + 1}` })),
   ]);
   await page.click('#list-table th[data-column="name"] button');
   await page.click('#list-table tbody tr:nth-child(3) .more');
   await page.click('#list-table tr.details button[data-action="player"]');
+  await page.click('#list-table [data-action="readings"]');
   await page.click('#list-picture summary');
   await page.click('#list-table tbody tr:first-child .row-actions .remove');
   await page.click('#clear-list');
@@ -328,7 +333,8 @@ for (const [size, viewport] of sizes) {
       assertSamePlaces(await page.evaluate(places), before, `${id} holding ${JSON.stringify(text)}`);
       // The last results stay in sight, marked out of date.
       assert.deepEqual(await page.$$eval('#figures output', (outputs) => outputs.map((output) =>
-        output.checkVisibility({ visibilityProperty: true }) && output.textContent)), ['100000', '35320', '64680']);
+        output.checkVisibility({ visibilityProperty: true }) && output.textContent)).then((shown) => shown.map(plainFigure)),
+      ['100000', '35320', '64680']);
       assert.equal(await page.$eval('#summary', (summary) => summary.classList.contains('stale')), true);
       await page.keyboard.press('Backspace');
       await page.keyboard.type('1');
@@ -460,7 +466,7 @@ for (const [width, height, fontSize] of narrowScreens) for (const scheme of sche
         await openLinkOver(page);
         const before = await page.evaluate(places);
         await page.evaluate((url) => { window.location.href = url; }, wrapEdgeUrl);
-        await page.waitForFunction(() => document.getElementById('army-power').textContent === '-28968');
+        await page.waitForFunction(() => /^[-\u2212]28\D?968$/.test(document.getElementById('army-power').textContent));
         // Starred, with two parts below zero.
         assert.equal(await page.$eval('#summary', (summary) => summary.className), 'partly-read');
         assert.equal(await page.$$eval('.legend .remark', (remarks) => remarks.length), 2);
@@ -603,4 +609,197 @@ for (const scheme of schemes) {
       await page.close();
     }
   });
+}
+
+// The list on a phone and on a desktop: sixty mages (two pages), net powers up to 40
+// million, one at the largest there is, one whose army is ten digits below zero (both on
+// the first page, sorted by army), a long name of several words and one of a single word
+// that no cell holds.
+const longName = 'Seraphine Quickfoot of the Western Marches, Keeper of the Seventh Gate';
+const oneWord = 'W'.repeat(60);
+const listed = Array.from({ length: 60 }, (_, index) => ({
+  name: { 30: longName, 35: oneWord }[index] ?? `Rival ${index + 1}`,
+  entries: [{ 0: '2147483647', 1: '-2000000000' }[index] ?? String(40000000 - 654321 * index),
+    String(3 + index % 7), String(index % 4), String(2 + index % 5), index === 0 ? '2147483' : String(1200 + 37 * index),
+    String(5 + index % 9)],
+}));
+
+// What in the list is out of reach or hard to read: a button under 44x44 CSS pixels or
+// not wholly on the screen's width, the list's box scrolling sideways, a figure broken
+// over lines or sticking out of its cell, a name broken inside a word.
+function listProblems() {
+  const problems = [];
+  const width = document.documentElement.clientWidth;
+  const box = document.querySelector('.list-box');
+  if (box.scrollWidth > box.clientWidth) problems.push(`the list is ${box.scrollWidth}px wide in ${box.clientWidth}px`);
+  if (document.documentElement.scrollWidth > width) problems.push(`the page is ${document.documentElement.scrollWidth}px wide`);
+  for (const button of document.querySelectorAll('#list button')) {
+    if (!button.checkVisibility()) continue;
+    const shown = button.getBoundingClientRect();
+    const name = button.textContent.slice(0, 20);
+    if (shown.width < 44 || shown.height < 44) problems.push(`${name}: ${shown.width}x${shown.height}`);
+    if (shown.left < 0 || shown.right > width) problems.push(`${name}: ${shown.left} to ${shown.right} of ${width}`);
+  }
+  const textOf = (element) => {
+    const range = document.createRange();
+    range.selectNodeContents(element);
+    return range;
+  };
+  for (const figure of document.querySelectorAll('#list-table td.number, #list-table .count-shown, #list-place')) {
+    if (!figure.checkVisibility()) continue;
+    const text = textOf(figure);
+    const cell = figure.getBoundingClientRect();
+    const shown = text.getBoundingClientRect();
+    if (text.getClientRects().length > 1) problems.push(`${figure.textContent} is broken over lines`);
+    if (shown.left < cell.left - 0.5 || shown.right > cell.right + 0.5) {
+      problems.push(`${figure.textContent}: ${shown.left} to ${shown.right} in its cell's ${cell.left} to ${cell.right}`);
+    }
+  }
+  for (const name of document.querySelectorAll('#list-table tbody th .name-text')) {
+    let at = 0;
+    for (const word of name.textContent.split(' ')) {
+      const range = document.createRange();
+      range.setStart(name.firstChild, at);
+      range.setEnd(name.firstChild, at + word.length);
+      // A word cut by an ellipsis may be drawn in two pieces, on one line.
+      const lines = new Set([...range.getClientRects()].filter((box) => box.width > 0).map((box) => Math.round(box.top)));
+      if (lines.size > 1) problems.push(`${word} is broken over lines`);
+      at += word.length + 1;
+    }
+  }
+  return problems;
+}
+
+const listScreens = [
+  ['phone', { width: 375, height: 667, ...phone }],
+  ['small phone', { width: 320, height: 568, ...phone }],
+  ['desktop', { width: 1280, height: 800 }],
+];
+for (const [size, viewport] of listScreens) {
+  test(`layout: ${size}, ${viewport.width}x${viewport.height}, every button of a list of 60 mages in reach, figures whole, names broken between words`,
+    async () => {
+      const { page, errors } = await openPage(browser.browser, defaultsUrl, viewport);
+      try {
+        await withKeptList(page, listed, defaultsUrl);
+        // The figures in groups of three, the longest too: the largest net power, and an
+        // army ten digits below zero.
+        const longest = await page.$$eval('#list-table tbody tr', (rows) => [
+          rows.map((row) => row.cells[1].textContent).find((text) => text.replace(/\D/g, '') === '2147483647'),
+          rows[0].cells[3].textContent]);
+        assert.ok(longest.every((figure) => /^[-\u2212]?\d{1,3}(\D\d{3}){3}$/.test(figure)), longest.join(' '));
+        assert.ok(Number(plainFigure(longest[1])) < -999999999, longest[1]);
+        // The whole name to a pointer's hover and to a screen reader.
+        assert.deepEqual(await page.$$eval('#list-table tbody th button', (buttons) => buttons
+          .filter((button) => button.textContent.startsWith('W')).map((button) => [button.textContent, button.title])),
+        [[oneWord, `Open ${oneWord} in the fields`]]);
+        assert.deepEqual(await page.evaluate(listProblems), []);
+        // With a row open to its counts, a row removed, Clear list asking.
+        if (viewport.width < 640) await page.click('#list-table tbody tr:nth-child(2) .more');
+        await page.click('#list-table tbody tr:nth-child(4) .remove');
+        await page.click('#clear-list');
+        assert.deepEqual(await page.evaluate(listProblems), []);
+        // A Remove on each row of the page, wholly on the screen.
+        assert.deepEqual(await page.$$eval('#list-table tbody tr:not(.details, .removed)', (rows) => rows.filter((row) => {
+          const shown = row.querySelector('.remove').getBoundingClientRect();
+          return !row.querySelector('.remove').checkVisibility() || shown.left < 0
+            || shown.right > document.documentElement.clientWidth;
+        }).map((row) => row.cells[0].textContent)), []);
+        await page.screenshot({ path: join(artifacts, `list-${viewport.width}.png`), fullPage: true });
+        assert.deepEqual(errors, []);
+      } finally {
+        await page.evaluate(() => localStorage.clear());
+        await page.close();
+      }
+    });
+}
+
+// Remove on a phone: the row gives way to a line with Undo, under the finger that
+// pressed, and the rows below stay put; Undo puts the row back with the focus on its name.
+for (const [width, height] of [[375, 667], [320, 568]]) {
+  test(`layout: ${width}x${height}, Remove is one tap, leaves Undo where the row was and moves nothing`, async () => {
+    const { page } = await openPage(browser.browser, defaultsUrl, { width, height, ...phone });
+    try {
+      await withKeptList(page, listed.slice(0, 20), defaultsUrl);
+      const row = '#list-table tbody tr:nth-child(8)';
+      // Where a click in WebKit's driver brings it: in the middle of the screen.
+      await page.evaluate((selector) => document.querySelector(`${selector} .remove`).scrollIntoView({ block: 'center' }), row);
+      const where = () => page.evaluate((selector) => {
+        const pressed = document.querySelector(selector);
+        return { scrollY, top: pressed.getBoundingClientRect().top, height: pressed.getBoundingClientRect().height,
+          next: pressed.nextElementSibling.getBoundingClientRect().top, name: pressed.querySelector('th')?.textContent };
+      }, row);
+      const before = await where();
+      await page.click(`${row} .remove`);
+      const after = await where();
+      assert.equal(after.scrollY, before.scrollY);
+      assert.ok(Math.abs(after.top - before.top) < 1, `the line at ${after.top}, the row was at ${before.top}`);
+      assert.ok(Math.abs(after.next - before.next) <= before.height, `the next row from ${before.next} to ${after.next}`);
+      assert.equal(await page.evaluate(() => document.activeElement.closest('tr').className), 'removed');
+      assert.deepEqual(await inSightSoon(page, []), []);
+      await page.keyboard.press('Enter');
+      assert.equal(await page.evaluate(() => document.activeElement.dataset.action), 'open');
+      assert.equal(await page.evaluate(() => document.activeElement.textContent), before.name);
+      const back = await where();
+      assert.equal(back.scrollY, before.scrollY);
+    } finally {
+      await page.evaluate(() => localStorage.clear());
+      await page.close();
+    }
+  });
+}
+
+// A shared list's link: said at the top of the page, over nothing that a player uses,
+// without moving the fields, the results or the buttons below them, though the list comes
+// in after the page is drawn. Its button leads to "Keep these N mages"; kept, it goes.
+const sharedLink = `${pageUrl}#list=${encodeURIComponent('name,net power,forts,allies,barriers,acres,spell level\n' +
+  'Ada,36961068,3,2,4,1200,7\nBrann,34851011,5,1,1,1,1\nCato,2147483647,1,1,1,1,1\n')}`;
+const sharedScreens = [
+  ['phone', { width: 375, height: 667, ...phone }, schemes],
+  ['small phone', { width: 320, height: 568, ...phone }, ['light']],
+  ['desktop', { width: 1280, height: 800 }, ['light']],
+];
+for (const [size, viewport, inSchemes] of sharedScreens) for (const scheme of inSchemes) {
+  test(`layout: ${size}, ${scheme}, a shared list's link says so at the top without moving anything, and leads to it`,
+    async () => {
+      // The same visit without the link: the fields hold this device's entries in both.
+      const plain = await openPage(browsers[scheme].browser, pageUrl, viewport);
+      await listShown(plain.page);
+      const expected = await plain.page.evaluate(places, true);
+      await plain.page.close();
+      const { page, errors } = await openPage(browsers[scheme].browser, sharedLink, viewport);
+      try {
+        await page.waitForFunction(() => !document.getElementById('shared-notice').hidden, { timeout: 30000 });
+        assert.equal(await page.$eval('#shared-notice-text', (notice) => notice.textContent),
+          'This link shares a list of 3 mages.');
+        assertSamePlaces(await page.evaluate(places, true), expected, 'with the shared list');
+        // Chromium counts the shifts of layout since the page began: none.
+        assert.deepEqual(await page.evaluate(() => {
+          if (!PerformanceObserver.supportedEntryTypes.includes('layout-shift')) return [];
+          const observer = new PerformanceObserver(() => {});
+          observer.observe({ type: 'layout-shift', buffered: true });
+          return observer.takeRecords().filter((entry) => !entry.hadRecentInput).map((entry) => entry.value);
+        }), []);
+        assert.deepEqual(await page.evaluate(outOfSight, ['#shared-notice', '#to-shared'], false), []);
+        // axe-core's own reading of the style sheet, refused from a file, is the only error.
+        assert.deepEqual(errors, []);
+        await page.addScriptTag({ path: axeScript });
+        const found = await page.evaluate(async () => (await window.axe.run()).violations);
+        assert.deepEqual(found.map(({ id, nodes }) => `${id}: ${nodes.map((node) => node.target).join(', ')}`), []);
+        await page.click('#to-shared');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'keep-shared');
+        // On a desktop the results are not in a bar: they scroll away.
+        if (viewport.isMobile) assert.deepEqual(await inSightSoon(page, []), []);
+        else {
+          await page.waitForFunction(() => {
+            const box = document.activeElement.getBoundingClientRect();
+            return box.top >= 0 && box.bottom <= innerHeight;
+          }, { timeout: 10000 });
+        }
+        await page.keyboard.press('Enter');
+        await page.waitForFunction(() => document.getElementById('shared-notice').hidden, { timeout: 10000 });
+      } finally {
+        await page.evaluate(() => localStorage.clear());
+        await page.close();
+      }
+    });
 }

@@ -9,6 +9,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { engine, fieldsOf, launchBrowser, nativeOutput, onePageForTheSuite, openPage, pageUrl } from './browser.mjs';
+import { plainFigure } from './player.mjs';
 
 const fieldIds = ['gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'];
 const stored = ['11', '12', '13', '14', '15', '16'];
@@ -152,7 +153,8 @@ test('link: where storage refuses, typing still updates the results and the addr
     { timeout: 10000 });
   const figures = /Mage Power =(\S+)\nBase Power =(\S+)\nArmy Power =(\S+)/.exec(
     nativeOutput('1\n100000\n1\n1\n1\n1\n12\n')).slice(1);
-  assert.deepEqual(await suite.page.$$eval('#figures output', (outputs) => outputs.map((output) => output.textContent)), figures);
+  assert.deepEqual(await suite.page.$$eval('#figures output', (outputs) => outputs.map((output) => output.textContent))
+    .then((shown) => shown.map(plainFigure)), figures);
   assert.deepEqual(errors, []);
 });
 
@@ -188,6 +190,11 @@ for (const [button, canShare, canCopy, what, by, line] of buttons) {
       : /Mage Power =\S+\nBase Power =\S+\nArmy Power =\S+/.exec(nativeOutput('1\n100000\n3\n1\n1\n1\n1\n'))[0];
     const handed = await suite.page.evaluate(() => window.handed);
     assert.deepEqual(handed, canCopy || by === 'share' ? [[by, expected]] : []);
+    // The program's plain digits are copied, where the page shows the net power grouped.
+    if (what === 'results') {
+      assert.deepEqual(await suite.page.$eval('#mage-power', (output) => output.textContent)
+        .then((shown) => [shown === '100000', plainFigure(shown)]), [false, '100000']);
+    }
   });
 }
 

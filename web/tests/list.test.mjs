@@ -8,6 +8,7 @@ import { after, before, test } from 'node:test';
 import {
   fieldsOf, fillFields, keptMages, keptReadings, listKey, launchBrowser, listShown, nativeOutput, openPage, pageUrl, storedList,
 } from './browser.mjs';
+import { plainFigure } from './player.mjs';
 
 const defaults = `${pageUrl}#gamepower=100000&forts=1&ally=1&barrier=1&acres=1&spell=1`;
 // One browser for the suite, and one page in it for most tests.
@@ -42,12 +43,13 @@ async function keep(page, name, entries) {
   return page.$eval('#kept-state', (state) => state.textContent);
 }
 
-// The rows as shown: name, net, base, army, the five counts; a star where read in part.
-const shownRows = (page) => page.$$eval('#list-table > tbody > tr:not(.details, .readings-row)', (rows) => rows.map((row) =>
-  [...row.cells].slice(0, 9).map((cell, index) => {
+// The rows as shown: name, net, base, army, the five counts, each figure as the program
+// writes it; a star where read in part.
+const shownRows = async (page) => (await page.$$eval('#list-table > tbody > tr:not(.details, .readings-row, .removed)', (rows) =>
+  rows.map((row) => [...row.cells].slice(0, 9).map((cell, index) => {
     const text = index === 0 ? cell.querySelector('button').textContent : cell.firstChild.textContent;
     return text + (index > 0 && index < 4 && row.classList.contains('partly') ? '*' : '');
-  })));
+  })))).map(([name, ...figures]) => [name, ...figures.map((figure) => plainFigure(figure) + (figure.endsWith('*') ? '*' : ''))]);
 const names = async (page) => (await shownRows(page)).map(([name]) => name);
 const stored = (page) => page.evaluate((key) => localStorage.getItem(key), listKey);
 const store = storedList;
@@ -190,17 +192,32 @@ test('list: sorted by army power at first, by any column on its header, a second
   }
 });
 
-test('list: a row removed comes back with Undo; Clear list asks first', async () => {
+// Remove leaves a line with Undo where the row was, which takes the focus; Undo puts the
+// row back in its place and the focus on its name.
+const focusedText = (page) => page.evaluate(() => {
+  const focused = document.activeElement;
+  return `${focused.closest('tr')?.className ?? ''}: ${focused.textContent}`;
+});
+test('list: a row removed leaves Undo in its place, which brings it back; Clear list asks first', async () => {
   const { page } = suite;
   await reopen(page, store(sortable.map(([name, entries]) => ({ name, entries }))));
   const before = await names(page);
   await page.click('#list-table tbody tr:nth-child(2) .row-actions .remove');
   assert.deepEqual(await names(page), before.filter((name) => name !== before[1]));
   assert.equal(await page.$eval('#list-state', (state) => state.textContent), `Removed ${before[1]}.`);
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'undo');
+  assert.equal(await page.$eval('#list-table tbody tr:nth-child(2)', (row) => row.textContent),
+    `Removed ${before[1]}.Undo removing ${before[1]}`);
+  assert.equal(await focusedText(page), `removed: Undo removing ${before[1]}`);
   await page.keyboard.press('Enter');
   assert.deepEqual(await names(page), before);
+  assert.equal(await focusedText(page), `: ${before[1]}`);
+  assert.equal(await page.$eval('#list-table tbody', (body) => body.querySelectorAll('.removed').length), 0);
   assert.equal((await keptMages(page)).length, 4);
+  // The Undo under the list does the same.
+  await page.click('#list-table tbody tr:nth-child(3) .row-actions .remove');
+  await page.click('#undo');
+  assert.deepEqual(await names(page), before);
+  assert.equal(await focusedText(page), `: ${before[2]}`);
 
   await page.click('#clear-list');
   assert.match(await page.$eval('#clear-confirm', (confirm) => !confirm.hidden && confirm.textContent), /Remove all 4 mages/);
@@ -215,6 +232,12 @@ test('list: a row removed comes back with Undo; Clear list asks first', async ()
   await page.click('#list-table tbody tr:nth-child(1) .row-actions .remove');
   await keep(page, 'e', ['1', '1', '1', '1', '1', '1']);
   assert.equal(await page.$eval('#undo', (button) => button.hidden), true);
+  // The last mage removed: the list is hidden, and the Undo under it has the focus.
+  await reopen(page, store([{ name: 'Last', entries: ['1', '1', '1', '1', '1', '1'] }]));
+  await page.click('#list-table tbody .row-actions .remove');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'undo');
+  await page.keyboard.press('Enter');
+  assert.deepEqual([await names(page), await focusedText(page)], [['Last'], ': Last']);
 });
 
 test('list: a row reopens in the fields and the address; the list lasts a reload', async () => {

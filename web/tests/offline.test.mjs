@@ -19,6 +19,7 @@ import {
   engine, launchBrowser, nativeOutput, openConsole, openPage, pageDir, pageUrl, waitForScreen,
 } from './browser.mjs';
 import { serveFolder } from './static-server.mjs';
+import { plainFigure } from './player.mjs';
 
 const consoleFiles = ['console.js', 'xterm.js', 'xterm.css', 'addon-fit.js', 'dialogue.js'];
 
@@ -44,7 +45,8 @@ after(async () => {
 
 const expectedFigures = () => /Mage Power =(\S+)\nBase Power =(\S+)\nArmy Power =(\S+)/.exec(
   nativeOutput('1\n100000\n1\n1\n1\n1\n1\n')).slice(1);
-const figures = (page) => page.$$eval('#figures output', (outputs) => outputs.map((output) => output.textContent));
+const figures = (page) => page.$$eval('#figures output', (outputs) => outputs.map((output) => output.textContent))
+  .then((shown) => shown.map(plainFigure));
 
 const origins = [
   ['from disk (file://), the network off', () => pageUrl, true],

@@ -2,6 +2,10 @@
 // the page's fields, buttons, text, address and storage alone, never through its scripts'
 // own globals: the same steps hold however the page's scripts are put together.
 
+// A figure as the page shows it, grouped as the browser's locale writes numbers, as the
+// program writes it: the digits and a minus sign (U+2212 in some locales), no groups.
+export const plainFigure = (text) => text.replace(/\u2212/g, '-').replace(/[^\d-]/g, '');
+
 // The name, then the six fields in the console's order.
 const fieldIds = ['name', 'gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'];
 

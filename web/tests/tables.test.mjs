@@ -8,7 +8,7 @@ import { test } from 'node:test';
 import {
   addCoreHook, keptMages, keptReadings, listShown, onePageForTheSuite, pageUrl, seededKept, shownMages, withKeptList,
 } from './browser.mjs';
-import { catchHandedOut, listRows, pressAndCatch } from './player.mjs';
+import { catchHandedOut, listRows, plainFigure, pressAndCatch } from './player.mjs';
 
 // What `mage-power --csv` writes for the table (with `--thousands` when asked): its
 // output and its reports.
@@ -396,7 +396,7 @@ test('tables: pasted rows without a header, a name first; numbers in groups read
     ];
     assert.deepEqual(await keptMages(suite.page), inPart);
     const readInPart = (name) => `${name} (an entry read in part)`;
-    assert.deepEqual((await listRows(suite.page)).map((cells) => [cells[0], cells[3]]).sort(), [
+    assert.deepEqual((await listRows(suite.page)).map((cells) => [cells[0], plainFigure(cells[3])]).sort(), [
       [readInPart('Ysolde'), '-158903'], [readInPart('Mage 1'), '-19359'], [readInPart('Cy'), '-19355'], ['Dee', '91080'],
     ].sort());
 
@@ -415,7 +415,7 @@ test('tables: pasted rows without a header, a name first; numbers in groups read
     // The list shows the program's figures with --thousands, and no entry read in part.
     const army = nativeTable(pasted, { thousands: true }).output.trimEnd().split('\r\n')
       .map((line) => line.split('\t').at(-1));
-    assert.deepEqual((await listRows(suite.page)).map((cells) => [cells[0], cells[3]]).sort(),
+    assert.deepEqual((await listRows(suite.page)).map((cells) => [cells[0], plainFigure(cells[3])]).sort(),
       whole.map(({ name }, index) => [name, army[index]]).sort());
   });
 
