@@ -179,7 +179,9 @@ function readingsOf(mage) {
     header.scope = 'col';
     head.append(header);
   }
-  head.append(cell('th', '', 'row-actions'));
+  const actionsHeader = cell('th', '', 'row-actions');
+  actionsHeader.append(cell('span', 'Actions', 'visually-hidden'));
+  head.append(actionsHeader);
   table.createTHead().append(head);
   const body = table.createTBody();
   mage.readings.forEach((reading, index) => {

@@ -21,7 +21,12 @@ const shown = JSON.parse(fixture('shown.json'));
 // the groups of the browser's locale, where the page that wrote the files showed digits.
 const listRows = async (page) => (await rowsAsShown(page)).map(([name, ...figures]) => [name, ...figures.map(plainFigure)]);
 const storage = JSON.parse(fixture('local-storage.json'));
+// The list with readings as it was shown: each figure's cell also said its change since
+// the reading before ("185280 +26360 base power since the reading before"); a row here
+// holds each cell's figure, which is what the list shows of the mage itself.
 const shownWithReadings = JSON.parse(fixture('shown-v2.json'));
+shownWithReadings.list = shownWithReadings.list.map(({ row: [name, ...cells], ...rest }) =>
+  ({ row: [name, ...cells.map((text) => text.split(' ')[0])], ...rest }));
 const storageWithReadings = JSON.parse(fixture('local-storage-v2.json'));
 // The list as stored: [name, [[kept, entries], ...]] a mage.
 const storedList = (text) => JSON.parse(text).mages.map(({ name, readings }) =>

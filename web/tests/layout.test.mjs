@@ -216,8 +216,8 @@ test(`accessibility: axe-core finds no violations, ${scheme}, with results, part
   await page.click('#list-table tbody .more');
   assert.deepEqual(await violations(), []);
   await page.setViewport({ width: 1024, height: 900 });
-  // The other tests see an empty list, as a player's first visit.
-  await page.evaluate(() => localStorage.removeItem('mage-power-list-v2'));
+  // The other tests see an empty list and no mage marked, as a player's first visit.
+  await page.evaluate(() => ['mage-power-list-v2', 'mage-power-player'].forEach((key) => localStorage.removeItem(key)));
   await fill(page, ['100000', '5k', '1', '1', '1', '1']);
   assert.deepEqual(await violations(), []);
   await fill(page, ['100000', '', '1', '1', '1', '1']);
@@ -645,10 +645,13 @@ function listProblems() {
     range.selectNodeContents(element);
     return range;
   };
-  for (const figure of document.querySelectorAll('#list-table td.number, #list-table .count-shown, #list-place')) {
-    if (!figure.checkVisibility()) continue;
+  // A figure's cell may say under the figure its change since the reading before and how
+  // far it is from the player's: the figure itself is on one line.
+  for (const place of document.querySelectorAll('#list-table td.number, #list-table .count-shown, #list-place')) {
+    if (!place.checkVisibility()) continue;
+    const figure = place.querySelector('.figure-value') ?? place;
     const text = textOf(figure);
-    const cell = figure.getBoundingClientRect();
+    const cell = place.getBoundingClientRect();
     const shown = text.getBoundingClientRect();
     if (text.getClientRects().length > 1) problems.push(`${figure.textContent} is broken over lines`);
     if (shown.left < cell.left - 0.5 || shown.right > cell.right + 0.5) {

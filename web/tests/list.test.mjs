@@ -8,7 +8,7 @@ import { after, before, test } from 'node:test';
 import {
   fieldsOf, fillFields, keptMages, keptReadings, listKey, launchBrowser, listShown, nativeOutput, openPage, pageUrl, storedList,
 } from './browser.mjs';
-import { plainFigure } from './player.mjs';
+import { plainDigits, plainFigure } from './player.mjs';
 
 const defaults = `${pageUrl}#gamepower=100000&forts=1&ally=1&barrier=1&acres=1&spell=1`;
 // One browser for the suite, and one page in it for most tests.
@@ -113,12 +113,13 @@ test('list: a name kept again with other entries adds a reading, with its change
   const [, base2, army2] = native(weeks[1][1]).map(Number);
   const [, base3, army3] = native(today).map(Number);
   const signed = (number) => (number > 0 ? `+${number}` : String(number));
-  assert.equal(await keep(page, ' ysolde ', today),
+  assert.equal(plainDigits(await keep(page, ' ysolde ', today)),
     `Kept a new reading of ysolde: army power ${signed(army3 - army2)}, base power ${signed(base3 - base2)} since the reading before.`);
   // One row, the latest reading's figures, each with its change since the one before.
   assert.deepEqual(await shownRows(page).then((rows) => rows.map((row) => row.slice(0, 4))),
     [['ysolde', '300000', String(base3), String(army3)]]);
-  assert.deepEqual(await page.$$eval('#list-table > tbody > tr .change', (changes) => changes.map((change) => change.firstChild.textContent)),
+  assert.deepEqual((await page.$$eval('#list-table > tbody > tr .change', (changes) => changes.map((change) => change.firstChild.textContent)))
+    .map(plainDigits),
     [` ${signed(base3 - base2)}`, ` ${signed(army3 - army2)}`]);
   const readingsOf = async () => JSON.parse(await stored(page)).mages.map(({ readings }) => readings.map(({ kept }) => kept));
   const [[latest, ...before]] = await readingsOf();
@@ -127,8 +128,8 @@ test('list: a name kept again with other entries adds a reading, with its change
   // Readings opens the row to each reading, newest first, with a chart of the two figures.
   await page.click('#list-table [data-action="readings"]');
   assert.equal(await page.$eval('#list-table [data-action="readings"]', (button) => button.getAttribute('aria-expanded')), 'true');
-  const shownReadings = () => page.$$eval('#list-table tr.readings-row tbody tr', (rows) => rows.map((row) =>
-    [row.querySelector('time').dateTime, row.cells[1].textContent]));
+  const shownReadings = async () => (await page.$$eval('#list-table tr.readings-row tbody tr', (rows) => rows.map((row) =>
+    [row.querySelector('time').dateTime, row.cells[1].textContent]))).map(([kept, net]) => [kept, plainFigure(net)]);
   assert.deepEqual(await shownReadings(), [[latest, '300000'], [weeks[1][0], '200000'], [weeks[0][0], '100000']]);
   assert.deepEqual(await page.$$eval('#list-table svg[role="img"] polyline', (lines) => lines.map((line) => line.getAttribute('points').split(' ').length)),
     [3, 3]);
@@ -584,11 +585,16 @@ test('list: "This is me" marks the player\'s mage, and every other row and the r
   const signed = (number) => (number > 0 ? `+${number}` : String(number));
   const apart = (name, me) => figures[name].map((figure, index) => signed(figure - figures[me][index]));
   // Each row's name and what its base and army cells say under their figures.
-  const distances = () => page.$$eval('#list-table tbody tr:not(.details)', (rows) => rows.map((row) =>
+  const distances = async () => (await page.$$eval('#list-table tbody tr:not(.details)', (rows) => rows.map((row) =>
     [row.querySelector('th button').textContent, row.classList.contains('player'),
-      ...[2, 3].map((index) => row.cells[index].querySelector('.difference')?.textContent.replace(', against yours ', '').replace(' vs you', '') ?? null)]));
-  const state = () => page.$eval('#summary', (summary) => summary.classList.contains('against') &&
-    document.getElementById('summary-state').textContent);
+      ...[2, 3].map((index) => row.cells[index].querySelector('.difference')?.textContent
+        .replace(', against yours ', '').replace(' vs you', '') ?? null)])))
+    .map(([name, player, ...apart]) => [name, player, ...apart.map((text) => (text === null ? null : plainDigits(text)))]);
+  const state = async () => {
+    const line = await page.$eval('#summary', (summary) => summary.classList.contains('against') &&
+      document.getElementById('summary-state').textContent);
+    return line && plainDigits(line);
+  };
   // Marks (or unmarks) the row named `name` through its More line.
   async function press(name) {
     const place = await page.$$eval('#list-table tbody tr:not(.details)', (rows, wanted) =>
@@ -610,8 +616,12 @@ test('list: "This is me" marks the player\'s mage, and every other row and the r
   // The fields hold Me's entries: the results are where Me is.
   assert.equal(await state(), 'Against Me: base 0, army 0');
   await fillFields(page, { name: 'Rival', entries: mages[1].entries });
-  await page.waitForFunction((line) => document.getElementById('summary-state').textContent === line, { timeout: 10000 },
-    `Against Me: base ${apart('Rival', 'Me')[0]}, army ${apart('Rival', 'Me')[1]}`);
+  // The results follow the fields at each input event: the line once all six are in.
+  const againstRival = `Against Me: base ${apart('Rival', 'Me')[0]}, army ${apart('Rival', 'Me')[1]}`;
+  for (const deadline = Date.now() + 10000; await state() !== againstRival && Date.now() < deadline;) {
+    await new Promise((done) => setTimeout(done, 50));
+  }
+  assert.equal(await state(), againstRival);
 
   // The mark lasts a reload, and moves to another mage; the distance from the bottom of
   // 32 bits to its top is 4294967295.
@@ -662,7 +672,7 @@ test('list: the bars draw the rows in view in the table\'s order, to one scale, 
       const [, base, army] = native(mages.find((mage) => mage.name === name).entries).map(Number);
       [base, army].forEach((figure, index) => {
         const [written, length, hatched, whole] = lines[index];
-        assert.equal(written, String(figure), name);
+        assert.equal(plainFigure(written), String(figure), name);
         assert.ok(Math.abs(length - Math.abs(figure) / largest) < 0.02, `${name}: ${length}`);
         assert.equal(hatched, figure < 0, name);
         assert.equal(whole, true, name);

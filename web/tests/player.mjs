@@ -5,6 +5,9 @@
 // A figure as the page shows it, grouped as the browser's locale writes numbers, as the
 // program writes it: the digits and a minus sign (U+2212 in some locales), no groups.
 export const plainFigure = (text) => text.replace(/\u2212/g, '-').replace(/[^\d-]/g, '');
+// A line of words with figures in it, each figure as the program writes it: the
+// separators between groups of three digits taken out, a minus sign made "-".
+export const plainDigits = (text) => text.replace(/\u2212/g, '-').replace(/(?<=\d)[,.\u00a0\u202f ](?=\d{3}(?!\d))/g, '');
 
 // The name, then the six fields in the console's order.
 const fieldIds = ['name', 'gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'];
@@ -27,9 +30,10 @@ export async function inFields(page) {
 }
 
 // The list's rows as shown, each its first nine cells' text: the name (with what a screen
-// reader hears of an entry read in part), net, base and army power, the five counts.
-export const listRows = (page) => page.$$eval('#list-table tbody tr', (rows) =>
-  rows.map((row) => [...row.cells].slice(0, 9).map((cell) => cell.textContent)));
+// reader hears of an entry read in part), net, base and army power (each figure alone,
+// without what is said under it), the five counts.
+export const listRows = (page) => page.$$eval('#list-table > tbody > tr', (rows) =>
+  rows.map((row) => [...row.cells].slice(0, 9).map((cell) => (cell.querySelector('.figure-value') ?? cell).textContent)));
 
 // Each row of the list, in the order shown, opened in the fields by its name's button:
 // the entries exactly as kept, which the table shows only as the numbers read.
