@@ -13,14 +13,15 @@
 // Usage: node bench/web_list.mjs NAME=PAGE_FOLDER [NAME=PAGE_FOLDER ...]
 // (e.g. before=/tmp/page-before after=build/tests/web-build/page). MAGE_POWER_BENCH_RUNS
 // sets the runs (3), MAGE_POWER_BENCH_PRESSES the presses of each action in a run (15),
-// MAGE_POWER_BENCH_LOADS the loads timed in a run (5).
+// MAGE_POWER_BENCH_LOADS the loads timed in a run (5), MAGE_POWER_BENCH_READINGS the readings
+// of each mage (10).
 import { loadavg } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launchChromium } from '../web/tests/chromium.mjs';
 
 const mageCount = 1000;
-const readingsEach = 10;
+const readingsEach = Number(process.env.MAGE_POWER_BENCH_READINGS ?? 10);
 const header = 'name,net power,forts,allies,barriers,acres,spell level';
 
 // Mage `index`'s entries in week `week`: it grows week by week.
@@ -61,8 +62,8 @@ function importInPage(table) {
 // In the page, before its own scripts: the time from the start of the load to the first
 // frame drawn with the list's thousand mages and the results shown.
 function watchLoad(count) {
-  const shown = () => /\d+ mages/.test(document.getElementById('list-caption')?.textContent ?? '') &&
-    document.getElementById('list-caption').textContent.includes(String(count)) &&
+  // The caption's count as the page writes it, in groups or not.
+  const shown = () => (document.getElementById('list-caption')?.textContent ?? '').replace(/\D/g, '') === String(count) &&
     document.getElementById('figures')?.hidden === false;
   const observer = new MutationObserver(() => {
     if (!shown()) return;
@@ -119,7 +120,7 @@ async function measure(browser, pageDir, loads, presses) {
     await page.waitForFunction(() => !document.getElementById('list-empty').textContent.startsWith('Loading'),
       { timeout: 120000 });
     await page.evaluate(`(${importInPage})(${JSON.stringify(history)})`);
-    await page.waitForFunction((count) => document.getElementById('list-caption').textContent.includes(`${count} mages`),
+    await page.waitForFunction((count) => document.getElementById('list-caption').textContent.replace(/\D/g, '') === String(count),
       { timeout: 120000 }, mageCount);
     await page.evaluateOnNewDocument(`(${watchLoad})(${mageCount})`);
     await page.emulateCPUThrottling(4);

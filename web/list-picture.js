@@ -26,10 +26,23 @@ function bar(label, figure, largest, kind) {
   return line;
 }
 
+// The rows last given, drawn while the bars are open: closed, they wait until opened, so
+// that a change of the list does not make bars that nobody sees.
+let given = { mages: [], player: null };
+
 // Draws the bars of `mages` (the rows in view, in their order); `player` is the player's
 // own mage, or null.
 export function drawPicture(mages, player) {
+  given = { mages, player };
   picture.hidden = mages.length === 0;
+  if (picture.open) draw();
+}
+picture.addEventListener('toggle', () => {
+  if (picture.open) draw();
+});
+
+function draw() {
+  const { mages, player } = given;
   const largest = mages.reduce((most, { base, army }) => Math.max(most, Math.abs(base), Math.abs(army)), 0);
   bars.replaceChildren(...mages.map((mage) => {
     const item = element('li', mage === player ? 'player' : '');

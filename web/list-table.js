@@ -272,13 +272,15 @@ export function drawList(list, shared, mage = null, removed = null, player = nul
   if (removed !== null) children.splice(Math.min(removed.at, children.length), 0, removedRowOf(removed.mage));
   // New rows keep the page where it was: Chromium and WebKit scroll it when a focused
   // button is taken out, and WebKit when the rows are laid out together with the line
-  // under the list. The focus comes back to a button that is drawn again.
-  const scrolled = window.scrollY;
+  // under the list. The focus comes back to a button that is drawn again. Asking where
+  // the page is after the change lays it out there and then, a thousand rows' worth on
+  // a phone, so it is asked only where the focus was in the rows or a row went.
   const focused = body.contains(document.activeElement) ? document.activeElement : null;
+  const scrolled = focused !== null || removed !== null ? window.scrollY : null;
   focused?.blur();
   body.replaceChildren(...children);
   if (focused?.isConnected) focused.focus({ preventScroll: true });
-  if (window.scrollY !== scrolled) window.scrollTo(window.scrollX, scrolled);
+  if (scrolled !== null && window.scrollY !== scrolled) window.scrollTo(window.scrollX, scrolled);
   drawPicture(page, player);
 }
 const redraw = () => drawList(drawn.list, drawn.shared, null, null, drawn.player);

@@ -167,8 +167,10 @@ export function mergeIn(incoming) {
   if (core === null) return { added: 0, updated: 0, names };
   const reckoned = [];
   const places = [];
+  // A table's counts repeat from row to row: each text is read once.
+  const seen = new Map();
   incoming.forEach((one, index) => {
-    const { mage } = reckon(core, one);
+    const { mage } = reckon(core, one, seen);
     if (mage === undefined) return;
     reckoned.push(mage);
     places.push(index);
