@@ -243,8 +243,22 @@ function readStored(calculator, text, version) {
   }
 }
 
-// Keeps the list on this device; false where storage refused it.
-export const saveList = (mages) => write(keys.list, JSON.stringify({
-  version: storeVersion,
-  mages: mages.map(({ name, readings }) => ({ name, readings: readings.map(({ kept, entries }) => ({ kept, entries })) })),
-}));
+// Each mage as stored, written once: a mage never changes (a change makes a new one), and
+// every change of the list writes it whole, a thousand mages with ten readings each a
+// megabyte of JSON, which took most of a Keep's time on a phone.
+const storedText = new WeakMap();
+function storedTextOf(mage) {
+  let text = storedText.get(mage);
+  if (text === undefined) {
+    const { name, readings } = mage;
+    text = JSON.stringify({ name, readings: readings.map(({ kept, entries }) => ({ kept, entries })) });
+    storedText.set(mage, text);
+  }
+  return text;
+}
+
+// Keeps the list on this device, as JSON.stringify would write
+// { version, mages: [{ name, readings: [{ kept, entries }] }] }; false where storage
+// refused it.
+export const saveList = (mages) =>
+  write(keys.list, `{"version":${storeVersion},"mages":[${mages.map(storedTextOf).join(',')}]}`);

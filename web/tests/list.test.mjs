@@ -652,6 +652,8 @@ test('list: the bars draw the rows in view in the table\'s order, to one scale, 
   try {
     await page.click('#list-table th[data-column="name"] button');
     await page.click('#list-picture summary');
+    // The bars are drawn once they are open.
+    await page.waitForFunction(() => document.querySelectorAll('#list-bars li').length > 0, { timeout: 10000 });
     // Each mage of the bars: its name, whether it is the player's, and for base and army
     // the figure written, the bar's length against the track, whether it is hatched,
     // and whether the figure is whole inside the screen.
