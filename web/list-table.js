@@ -140,37 +140,36 @@ function rowOf(mage) {
   mageOfRow.set(row, mage);
   return row;
 }
+// A line under a mage's row, across the table: what More opens, its readings, or where
+// it was removed.
+function lineUnder(mage, className, ...content) {
+  const row = document.createElement('tr');
+  row.className = className;
+  const line = document.createElement('td');
+  line.colSpan = 10;
+  line.append(...content);
+  row.append(line);
+  mageOfRow.set(row, mage);
+  return row;
+}
 // More opens a line under the row: on a phone with the counts, which are hidden there,
 // each whole on one line, and everywhere with "This is me", which marks the mage as the
 // player's own.
 function detailsOf(mage) {
-  const row = document.createElement('tr');
-  row.className = 'details';
-  const details = document.createElement('td');
-  details.colSpan = 10;
   const counts = cell('span', '', 'details-counts');
   mage.numbers.slice(1).forEach((number, index) => {
     if (index > 0) counts.append(', ');
     counts.append(cell('span', `${countNames[index]} ${shownFigure(number)}`, 'count-shown'));
   });
-  details.append(counts);
-  if (!drawn.shared) {
-    const mark = button('This is me', 'player', ` (${mage.name})`);
-    mark.setAttribute('aria-pressed', String(mage === drawn.player));
-    details.append(' ', mark);
-  }
-  row.append(details);
-  mageOfRow.set(row, mage);
-  return row;
+  if (drawn.shared) return lineUnder(mage, 'details', counts);
+  const mark = button('This is me', 'player', ` (${mage.name})`);
+  mark.setAttribute('aria-pressed', String(mage === drawn.player));
+  return lineUnder(mage, 'details', counts, ' ', mark);
 }
 
 // Readings opens a line under the row with each reading, newest first, and a chart of
 // army and base power over them, for which the readings' table is the words.
 function readingsOf(mage) {
-  const row = document.createElement('tr');
-  row.className = 'readings-row';
-  const place = document.createElement('td');
-  place.colSpan = 10;
   const table = document.createElement('table');
   table.append(cell('caption', `Readings of ${mage.name}, newest first`));
   const head = document.createElement('tr');
@@ -203,24 +202,14 @@ function readingsOf(mage) {
     line.append(actions);
     mageOfRow.set(line, mage);
   });
-  if (mage.readings.length > 1) place.append(chartOf(mage.readings));
-  place.append(table);
-  row.append(place);
-  mageOfRow.set(row, mage);
-  return row;
+  return lineUnder(mage, 'readings-row', ...mage.readings.length > 1 ? [chartOf(mage.readings)] : [], table);
 }
 // Where a row was removed, until the list is drawn again: a line that names the mage,
 // with Undo, so that the rows below stay where they were and Undo is under the finger
 // that pressed Remove.
 function removedRowOf(mage) {
-  const row = document.createElement('tr');
-  row.className = 'removed';
-  const line = document.createElement('td');
-  line.colSpan = 10;
-  line.append(cell('span', `Removed ${mage.name}.`, 'name-text'), button('Undo', 'undo', ` removing ${mage.name}`));
-  row.append(line);
-  mageOfRow.set(row, mage);
-  return row;
+  return lineUnder(mage, 'removed', cell('span', `Removed ${mage.name}.`, 'name-text'),
+    button('Undo', 'undo', ` removing ${mage.name}`));
 }
 
 // The list in the order of the column chosen; equal rows keep their order.
