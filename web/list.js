@@ -107,6 +107,9 @@ function change(list, { undoable = false, mage = null, focus = null, removed = n
   render(mage, removed);
 }
 
+// Said after what a press did where storage refused to keep it.
+const notKeptHere = ' Only for this visit: this browser does not let the page keep it.';
+
 const names = (list) => {
   const shownNames = list.slice(0, 5).map(({ name }) => name).join(', ');
   return list.length > 5 ? `${shownNames} and ${list.length - 5} more` : shownNames;
@@ -140,7 +143,7 @@ export function keep(current) {
   if (how !== 'same') change(result, { undoable, mage: kept, focus: keepButton });
   else render(kept);
   keptState.textContent = line;
-  if (!storageWorks) keptState.textContent += ' Only for this visit: this browser does not let the page keep it.';
+  if (!storageWorks) keptState.textContent += notKeptHere;
   say(line, undoable);
 }
 export const clearKept = () => { keptState.textContent = ''; };
@@ -199,7 +202,7 @@ function markPlayer(mage, pressed) {
   render();
   say(marking ? `${mage.name} is marked as yours: the other mages show how far they are from it.`
     : `${mage.name} is no longer marked as yours.`);
-  if (!kept) listState.textContent += ' Only for this visit: this browser does not let the page keep it.';
+  if (!kept) listState.textContent += notKeptHere;
   rowFor(mage)?.nextElementSibling?.querySelector('button[data-action="player"]')?.focus();
 }
 // A mage's one reading removed: the row then shows the latest of the others, or goes
