@@ -117,6 +117,7 @@ function rowOf(mage) {
   // A mage kept more than once opens to its readings from under its name, where the
   // column wraps: the table keeps its width.
   if (mage.readings.length > 1) {
+    row.classList.add('with-readings');
     const readings = button(`${mage.readings.length} readings`, 'readings', ` of ${mage.name}`);
     readings.setAttribute('aria-expanded', String(readingsOpen.has(nameKey(mage.name))));
     name.append(readings);
@@ -225,6 +226,15 @@ export function sorted(list) {
 // line with Undo takes the place of its row, the `at`th of the rows drawn before.
 // `player` is the player's own mage, or null.
 export function drawList(list, shared, mage = null, removed = null, player = null) {
+  // New rows keep the page where it was: Chromium and WebKit scroll it when a focused
+  // button is taken out, and WebKit when the rows are laid out together with the line
+  // under the list. The focus comes back to a button that is drawn again. Where the page
+  // is, is asked before anything changes, while the page is laid out as the player sees
+  // it: asked later, it would lay out the page there and then, on a phone a fair part of
+  // the time a press takes. Even so it is asked only where the focus was in the rows or
+  // a row went.
+  const focused = body.contains(document.activeElement) ? document.activeElement : null;
+  const scrolled = focused !== null || removed !== null ? window.scrollY : null;
   if (player !== drawn.player) rows = new WeakMap();
   drawn = { list, shared, player };
   for (const header of headers) {
@@ -259,18 +269,23 @@ export function drawList(list, shared, mage = null, removed = null, player = nul
     if (readingsOpen.has(nameKey(one.name))) children.push(readingsOf(one));
   }
   if (removed !== null) children.splice(Math.min(removed.at, children.length), 0, removedRowOf(removed.mage));
-  // New rows keep the page where it was: Chromium and WebKit scroll it when a focused
-  // button is taken out, and WebKit when the rows are laid out together with the line
-  // under the list. The focus comes back to a button that is drawn again. Asking where
-  // the page is after the change lays it out there and then, a thousand rows' worth on
-  // a phone, so it is asked only where the focus was in the rows or a row went.
-  const focused = body.contains(document.activeElement) ? document.activeElement : null;
-  const scrolled = focused !== null || removed !== null ? window.scrollY : null;
   focused?.blur();
-  body.replaceChildren(...children);
+  placeRows(children);
   if (focused?.isConnected) focused.focus({ preventScroll: true });
   if (scrolled !== null && window.scrollY !== scrolled) window.scrollTo(window.scrollX, scrolled);
   drawPicture(page, player);
+}
+// Puts `rows` in the table's body in their order, moving only those out of place: a row
+// left where it was is not styled and laid out again, and a Keep or a removal changes
+// one row of the fifty drawn.
+function placeRows(rows) {
+  const wanted = new Set(rows);
+  for (const row of [...body.rows]) if (!wanted.has(row)) row.remove();
+  let next = body.firstElementChild;
+  for (const row of rows) {
+    if (row === next) next = next.nextElementSibling;
+    else body.insertBefore(row, next);
+  }
 }
 const redraw = () => drawList(drawn.list, drawn.shared, null, null, drawn.player);
 

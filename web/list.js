@@ -96,15 +96,17 @@ function say(line, withUndo = false) {
 // Every change of this device's list. Undo reaches back one change, no further, and
 // returns the focus to `focus` (an element, or a function giving one) or the list's
 // heading.
+// The list is drawn before anything else on the page changes: it asks where the page
+// is, which is at once while nothing has changed since the page was last laid out.
 function change(list, { undoable = false, mage = null, focus = null, removed = null } = {}) {
   undoList = undoable ? mages : null;
   undoFocus = focus;
   declined = [];
+  mages = list;
+  render(mage, removed);
   if (!undoable) undoButton.hidden = true;
   takeTheirsButton.hidden = true;
-  mages = list;
   save();
-  render(mage, removed);
 }
 
 // Said after what a press did where storage refused to keep it.

@@ -19,7 +19,8 @@ function required(name) {
 // 'firefox' or 'webkit'. launchBrowser(options) starts it and returns
 // { browser, close() }, where browser.newPage() gives a page with the same part of puppeteer's Page in every engine:
 // setViewport, goto, evaluate, $eval, $$eval, click, focus, keyboard (type, press, down,
-// up, sendCharacter), waitForSelector, waitForFunction, screenshot, addScriptTag,
+// up, sendCharacter), waitForSelector, waitForFunction, framesDrawn (two animation frames,
+// after which the page is as a player sees it), screenshot, addScriptTag,
 // on('pageerror' | 'console') and close. Everything else is Chromium's alone, and a test
 // that uses it runs only there. Options: colorScheme, 'light' or 'dark', and storage:
 // false, localStorage refused, in every engine; fontSize, the default font size in

@@ -726,6 +726,7 @@ for (const [width, height] of [[375, 667], [320, 568]]) {
       const row = '#list-table tbody tr:nth-child(8)';
       // Where a click in WebKit's driver brings it: in the middle of the screen.
       await page.evaluate((selector) => document.querySelector(`${selector} .remove`).scrollIntoView({ block: 'center' }), row);
+      await page.framesDrawn();
       const where = () => page.evaluate((selector) => {
         const pressed = document.querySelector(selector);
         return { scrollY, top: pressed.getBoundingClientRect().top, height: pressed.getBoundingClientRect().height,

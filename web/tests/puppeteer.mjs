@@ -5,6 +5,33 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
+// After two animation frames the page is as a player sees it (a page out of sight draws
+// none, and is as it will be).
+const drawnInPage = () => new Promise((resolve) => {
+  if (document.visibilityState === 'hidden') resolve();
+  else requestAnimationFrame(() => requestAnimationFrame(resolve));
+});
+
+// A press lands where the page was drawn, as a player's does, and as WebKit's driver
+// presses (webkit.mjs): the element is brought into sight where it is not wholly in it,
+// and the page drawn, before it is pressed. The list draws a row only once it is near
+// the screen, so that a row pressed at once after the scroll that brings it in would
+// not be there yet to take the press.
+function drawnBeforePressed(page) {
+  page.framesDrawn = () => page.evaluate(drawnInPage);
+  const click = page.click.bind(page);
+  page.click = async (selector, options) => {
+    await page.$eval(selector, (element) => {
+      const box = element.getBoundingClientRect();
+      if (box.top < 0 || box.left < 0 || box.bottom > innerHeight || box.right > innerWidth) {
+        element.scrollIntoView({ block: 'center', inline: 'center' });
+      }
+    });
+    await page.framesDrawn();
+    return click(selector, options);
+  };
+}
+
 // `launch(profile)` starts the browser on the profile's folder; `preparePage(page)` runs
 // on each page that browser.newPage() gives.
 export async function launchOnFreshProfile(name, launch, preparePage) {
@@ -15,6 +42,7 @@ export async function launchOnFreshProfile(name, launch, preparePage) {
     const newPage = browser.newPage.bind(browser);
     browser.newPage = async (...options) => {
       const page = await newPage(...options);
+      drawnBeforePressed(page);
       await preparePage(page);
       return page;
     };
