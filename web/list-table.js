@@ -129,6 +129,7 @@ function rowOf(mage) {
   }
   const before = mage.readings[1];
   const measured = player !== null && mage !== player;
+  if (measured) row.classList.add('measured');
   row.append(name, figureCell(mage.numbers[0]), figureCell(mage.base, before?.base, 'base power', measured ? player.base : null),
     figureCell(mage.army, before?.army, 'army power', measured ? player.army : null));
   for (const number of mage.numbers.slice(1)) row.append(cell('td', shownFigure(number), 'number count'));
