@@ -92,17 +92,22 @@ const sameEntries = (one, other) => one.entries.every((text, index) => text === 
 // Newest first; one carried over without a time is older than any with one.
 const newerFirst = (one, other) => ((other.kept ?? '') < (one.kept ?? '') ? -1 : (other.kept ?? '') > (one.kept ?? '') ? 1 : 0);
 
-// The readings with `reading` among them, and how: 'same' when a reading at its time has
-// its entries, or when it is the newest and the latest reading has them (as a mage kept
-// again unchanged); 'updated' when a reading at its time had other entries (two readings
-// at one time are one); 'reading' when it is a reading of its own.
-export function placed(readings, reading) {
+// Whether the readings hold `reading` ({ kept, entries }) already: a reading at its time
+// has its entries, or it is the newest and the latest reading has them (as a mage kept
+// again unchanged).
+export function holds(readings, reading) {
   const at = readings.findIndex((other) => other.kept === reading.kept);
-  if (at !== -1) {
-    if (sameEntries(readings[at], reading)) return { readings, how: 'same' };
-    return { readings: readings.map((other, index) => (index === at ? reading : other)), how: 'updated' };
-  }
-  if (newerFirst(reading, readings[0]) < 0 && sameEntries(readings[0], reading)) return { readings, how: 'same' };
+  if (at !== -1) return sameEntries(readings[at], reading);
+  return newerFirst(reading, readings[0]) < 0 && sameEntries(readings[0], reading);
+}
+
+// The readings with `reading` among them, and how: 'same' when they hold it already;
+// 'updated' when a reading at its time had other entries (two readings at one time are
+// one); 'reading' when it is a reading of its own.
+export function placed(readings, reading) {
+  if (holds(readings, reading)) return { readings, how: 'same' };
+  const at = readings.findIndex((other) => other.kept === reading.kept);
+  if (at !== -1) return { readings: readings.map((other, index) => (index === at ? reading : other)), how: 'updated' };
   return { readings: [...readings, reading].sort(newerFirst), how: 'reading' };
 }
 

@@ -4,9 +4,9 @@
 // column, and travels whole in a link. Every figure comes from the core, as in the form.
 import { listFragment, linkTo } from './address.js';
 import { calculator, tableOf, tables } from './core.js';
-import { entryLabels, longestEntry } from './entries.js';
+import { entryLabels, keptName, longestEntry, nameKey } from './entries.js';
 import { shownDifference } from './figures.js';
-import { merged, plain, readList, readingRows, reckon, saveList, withoutReading } from './list-store.js';
+import { holds, merged, plain, readList, readingRows, reckon, saveList, withoutReading } from './list-store.js';
 import { count, drawList, keptWhen, mageOf, rowFor, sorted } from './list-table.js';
 import { playerIn, readPlayerName, savePlayerName } from './player-mage.js';
 import { onChangeElsewhere, keys } from './storage.js';
@@ -174,7 +174,20 @@ export function mergeIn(incoming) {
   const places = [];
   // A table's counts repeat from row to row: each text is read once.
   const seen = new Map();
+  // A mage that the list holds under the same name, met once in the table, with a
+  // reading the list holds already, changes nothing and is not read again: a table that
+  // the list was exported to, brought in again, reads nothing.
+  const rowOfName = new Map(mages.map((mage) => [nameKey(mage.name), mage]));
+  const keys = incoming.map(({ name }) => nameKey(name));
+  const times = new Map();
+  for (const key of keys) times.set(key, (times.get(key) ?? 0) + 1);
   incoming.forEach((one, index) => {
+    const key = keys[index];
+    const row = rowOfName.get(key);
+    if (row?.name === keptName(one.name) && times.get(key) === 1 && holds(row.readings, one)) {
+      names[index] = row.name;
+      return;
+    }
     const { mage } = reckon(core, one, seen);
     if (mage === undefined) return;
     reckoned.push(mage);

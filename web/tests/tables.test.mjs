@@ -174,6 +174,18 @@ test('tables: an import of updates is kept; unnamed rows and a name met twice ar
   assert.deepEqual(await said(), ['Imported from more.csv: 3 added, 1 updated.', []]);
   assert.deepEqual((await keptMages(suite.page)).map(({ name, entries }) => [name, entries[0]]),
     [['Mage 1', '1'], ['brann', '2'], ['Mage 2', '5'], ['Mage 3', '6'], ['a', '8']]);
+
+  // Met twice, the second time with the entries the list holds already: still the later.
+  await importFile('twice.csv', `${header}\nbrann,9,1,1,1,1,1\nbrann,2,1,1,1,1,1\n`);
+  await suite.page.waitForFunction(() => document.getElementById('tables-state').textContent.includes('twice.csv'),
+    { timeout: 10000 });
+  assert.equal((await keptMages(suite.page)).find(({ name }) => name === 'brann').entries[0], '2');
+  // Written in capitals, with the entries the list holds: the row takes the table's spelling.
+  await importFile('capitals.csv', `${header}\nBRANN,2,1,1,1,1,1\n`);
+  await suite.page.waitForFunction(() => document.getElementById('tables-state').textContent.includes('capitals.csv'),
+    { timeout: 10000 });
+  assert.deepEqual(await said(), ['Imported from capitals.csv: 0 added, 1 updated.', []]);
+  assert.deepEqual(await listed(), ['Mage 1', 'BRANN', 'Mage 2', 'Mage 3', 'a']);
 });
 
 // A cell that a spreadsheet would run as a formula goes out of Export and Copy as table
