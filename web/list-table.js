@@ -228,14 +228,15 @@ export function sorted(list) {
 // `player` is the player's own mage, or null.
 export function drawList(list, shared, mage = null, removed = null, player = null) {
   // New rows keep the page where it was: Chromium and WebKit scroll it when a focused
-  // button is taken out, and WebKit when the rows are laid out together with the line
-  // under the list. The focus comes back to a button that is drawn again. Where the page
-  // is, is asked before anything changes, while the page is laid out as the player sees
-  // it: asked later, it would lay out the page there and then, on a phone a fair part of
-  // the time a press takes. Even so it is asked only where the focus was in the rows or
-  // a row went.
+  // button is taken out, so the focus leaves the rows first, and comes back to a button
+  // that is drawn again; WebKit scrolls it when the rows are laid out together with the
+  // line under the list, so where a row went, the page is put back where it was. Both
+  // happen before anything changes, while the page is laid out as the player sees it:
+  // later, each would lay out the page there and then, on a phone a fair part of the
+  // time a press takes.
   const focused = body.contains(document.activeElement) ? document.activeElement : null;
-  const scrolled = focused !== null || removed !== null ? window.scrollY : null;
+  focused?.blur();
+  const scrolled = removed !== null ? window.scrollY : null;
   if (player !== drawn.player) rows = new WeakMap();
   drawn = { list, shared, player };
   for (const header of headers) {
@@ -270,7 +271,6 @@ export function drawList(list, shared, mage = null, removed = null, player = nul
     if (readingsOpen.has(nameKey(one.name))) children.push(readingsOf(one));
   }
   if (removed !== null) children.splice(Math.min(removed.at, children.length), 0, removedRowOf(removed.mage));
-  focused?.blur();
   placeRows(children);
   if (focused?.isConnected) focused.focus({ preventScroll: true });
   if (scrolled !== null && window.scrollY !== scrolled) window.scrollTo(window.scrollX, scrolled);
