@@ -4,9 +4,10 @@
 // same table through its own Import, as a player brings a history in; a build that keeps
 // one reading a mage keeps each one's latest. Then, `presses` times each, from the press
 // to the next frame drawn after it: Keep (a new reading of a kept mage), sorting by a
-// column, removing a row, Undo, and an import of a thousand rows (the latest readings,
-// which change nothing); and, over fresh loads of the page, the time from the start of
-// the load to the list and the results shown. The builds take turns, `runs` times, so
+// column, removing a row, Undo in the removed row's place and under the list, and an
+// import of a thousand rows (the latest readings, which change nothing); and, over fresh
+// loads of the page, the time from the start of the load to the list and the results
+// shown. The builds take turns, `runs` times, so
 // that a change in the machine's load falls on each alike; each figure is the median of
 // a run's presses, given as the median of the runs with their least and most.
 //
@@ -86,7 +87,7 @@ async function pressesInPage(presses, latestTable, importer) {
     return performance.now() - start;
   };
   const press = (selector) => document.querySelector(selector).click();
-  const costs = { Keep: [], sort: [], remove: [], Undo: [], 'import of 1000 rows': [] };
+  const costs = { Keep: [], sort: [], remove: [], 'Undo in place': [], 'Undo under the list': [], 'import of 1000 rows': [] };
   const columns = ['name', 'net', 'base', 'army', 'acres'];
   for (let round = 0; round < presses; ++round) {
     // A kept mage scouted again: its fields as typing leaves them.
@@ -99,8 +100,16 @@ async function pressesInPage(presses, latestTable, importer) {
     await nextFrame();
     costs.Keep.push(await timed(() => press('#keep')));
     costs.sort.push(await timed(() => press(`#list-table th[data-column="${columns[round % columns.length]}"] button`)));
-    costs.remove.push(await timed(() => press('#list-table tbody tr:not(.details) .row-actions .remove')));
-    costs.Undo.push(await timed(() => press('#undo')));
+    // Undo in the line that takes the removed row's place, where a build has one, and
+    // Undo under the list, which brings the row back into sight.
+    const removeFirst = () => press('#list-table tbody tr:not(.details) .row-actions .remove');
+    const inPlace = '#list-table tbody tr.removed button';
+    costs.remove.push(await timed(removeFirst));
+    if (document.querySelector(inPlace) !== null) {
+      costs['Undo in place'].push(await timed(() => press(inPlace)));
+      costs.remove.push(await timed(removeFirst));
+    }
+    costs['Undo under the list'].push(await timed(() => press('#undo')));
     costs['import of 1000 rows'].push(await timed(() => importTable(latestTable)));
     await new Promise((done) => setTimeout(done, 50));
   }
@@ -151,7 +160,7 @@ export async function listSideBySide(builds, { runs = 3, presses = 15, loads = 5
       for (const [name, pageDir] of builds) {
         const costs = await measure(browser, pageDir, loads, presses);
         for (const [action, values] of Object.entries(costs)) {
-          (medians.get(name)[action] ??= []).push(median(values));
+          (medians.get(name)[action] ??= []).push(values.length > 0 ? median(values) : null);
         }
       }
     }
@@ -166,6 +175,7 @@ export async function listSideBySide(builds, { runs = 3, presses = 15, loads = 5
     for (const action of actions) {
       const cells = builds.map(([name]) => {
         const values = medians.get(name)[action];
+        if (values.includes(null)) return 'none in this build'.padEnd(26);
         return `${ms(median(values))} (${ms(Math.min(...values))}-${ms(Math.max(...values))})`.padEnd(26);
       });
       console.log(`  ${action.padEnd(width)}  ${cells.join('')}`);

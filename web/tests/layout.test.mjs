@@ -646,16 +646,27 @@ function listProblems() {
     return range;
   };
   // A figure's cell may say under the figure its change since the reading before and how
-  // far it is from the player's: the figure itself is on one line.
+  // far it is from the player's ("+1,234", then "vs you"): the figure, the change and the
+  // distance are each on one line, and nothing of them sticks out of the cell.
+  const ownText = (element) => {
+    const range = document.createRange();
+    const text = [...element.childNodes].find((node) => node.nodeType === Node.TEXT_NODE);
+    range.selectNodeContents(text);
+    return range;
+  };
   for (const place of document.querySelectorAll('#list-table td.number, #list-table .count-shown, #list-place')) {
     if (!place.checkVisibility()) continue;
-    const figure = place.querySelector('.figure-value') ?? place;
-    const text = textOf(figure);
     const cell = place.getBoundingClientRect();
-    const shown = text.getBoundingClientRect();
-    if (text.getClientRects().length > 1) problems.push(`${figure.textContent} is broken over lines`);
-    if (shown.left < cell.left - 0.5 || shown.right > cell.right + 0.5) {
-      problems.push(`${figure.textContent}: ${shown.left} to ${shown.right} in its cell's ${cell.left} to ${cell.right}`);
+    const figure = place.querySelector('.figure-value') ?? place;
+    const parts = [textOf(figure), ...[...place.querySelectorAll('.change, .difference')].map(ownText),
+      ...[...place.querySelectorAll('.against')].map(textOf)];
+    for (const text of parts) {
+      const said = text.toString();
+      const shown = text.getBoundingClientRect();
+      if (text.getClientRects().length > 1) problems.push(`${said} is broken over lines`);
+      if (shown.left < cell.left - 0.5 || shown.right > cell.right + 0.5) {
+        problems.push(`${said}: ${shown.left} to ${shown.right} in its cell's ${cell.left} to ${cell.right}`);
+      }
     }
   }
   for (const name of document.querySelectorAll('#list-table tbody th .name-text')) {
@@ -695,6 +706,12 @@ for (const [size, viewport] of listScreens) {
         assert.deepEqual(await page.$$eval('#list-table tbody th button', (buttons) => buttons
           .filter((button) => button.textContent.startsWith('W')).map((button) => [button.textContent, button.title])),
         [[oneWord, `Open ${oneWord} in the fields`]]);
+        assert.deepEqual(await page.evaluate(listProblems), []);
+        // Measured against a mage marked as the player's: every distance whole too.
+        await page.click('#list-table tbody tr:nth-child(3) .more');
+        await page.click('#list-table tr.details button[data-action="player"]');
+        await page.click('#list-table tbody tr:nth-child(3) .more');
+        assert.ok(await page.$$eval('#list-table .difference', (lines) => lines.length > 50));
         assert.deepEqual(await page.evaluate(listProblems), []);
         // With a row open to its counts, a row removed, Clear list asking.
         if (viewport.width < 640) await page.click('#list-table tbody tr:nth-child(2) .more');
