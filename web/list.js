@@ -95,9 +95,9 @@ function say(line, withUndo = false) {
 }
 // Every change of this device's list. Undo reaches back one change, no further, and
 // returns the focus to `focus` (an element, or a function giving one) or the list's
-// heading.
-// The list is drawn before anything else on the page changes: it asks where the page
-// is, which is at once while nothing has changed since the page was last laid out.
+// heading. The list is drawn before anything else on the page changes: it asks where
+// the page is, which is answered at once while nothing has changed since the page was
+// last laid out.
 function change(list, { undoable = false, mage = null, focus = null, removed = null } = {}) {
   undoList = undoable ? mages : null;
   undoFocus = focus;
@@ -179,12 +179,12 @@ export function mergeIn(incoming) {
   // the list was exported to, brought in again, reads nothing.
   const rowOfName = new Map(mages.map((mage) => [nameKey(mage.name), mage]));
   const keys = incoming.map(({ name }) => nameKey(name));
-  const times = new Map();
-  for (const key of keys) times.set(key, (times.get(key) ?? 0) + 1);
+  const timesMet = new Map();
+  for (const key of keys) timesMet.set(key, (timesMet.get(key) ?? 0) + 1);
   incoming.forEach((one, index) => {
     const key = keys[index];
     const row = rowOfName.get(key);
-    if (row?.name === keptName(one.name) && times.get(key) === 1 && holds(row.readings, one)) {
+    if (row?.name === keptName(one.name) && timesMet.get(key) === 1 && holds(row.readings, one)) {
       names[index] = row.name;
       return;
     }
