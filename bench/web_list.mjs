@@ -7,9 +7,9 @@
 // column, removing a row, Undo in the removed row's place and under the list, and an
 // import of a thousand rows (the latest readings, which change nothing); and, over fresh
 // loads of the page, the time from the start of the load to the list and the results
-// shown. The builds take turns, `runs` times, so
-// that a change in the machine's load falls on each alike; each figure is the median of
-// a run's presses, given as the median of the runs with their least and most.
+// shown. The builds take turns, `runs` times, so that a change in the machine's load
+// falls on each alike; each figure is the median of a run's presses, given as the median
+// of the runs with their least and most.
 //
 // Usage: node bench/web_list.mjs NAME=PAGE_FOLDER [NAME=PAGE_FOLDER ...]
 // (e.g. before=/tmp/page-before after=build/tests/web-build/page). MAGE_POWER_BENCH_RUNS

@@ -178,11 +178,11 @@ export function mergeIn(incoming) {
   // reading the list holds already, changes nothing and is not read again: a table that
   // the list was exported to, brought in again, reads nothing.
   const rowOfName = new Map(mages.map((mage) => [nameKey(mage.name), mage]));
-  const keys = incoming.map(({ name }) => nameKey(name));
+  const nameKeys = incoming.map(({ name }) => nameKey(name));
   const timesMet = new Map();
-  for (const key of keys) timesMet.set(key, (timesMet.get(key) ?? 0) + 1);
+  for (const key of nameKeys) timesMet.set(key, (timesMet.get(key) ?? 0) + 1);
   incoming.forEach((one, index) => {
-    const key = keys[index];
+    const key = nameKeys[index];
     const row = rowOfName.get(key);
     if (row?.name === keptName(one.name) && timesMet.get(key) === 1 && holds(row.readings, one)) {
       names[index] = row.name;

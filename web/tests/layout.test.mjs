@@ -648,12 +648,7 @@ function listProblems() {
   // A figure's cell may say under the figure its change since the reading before and how
   // far it is from the player's ("+1,234", then "vs you"): the figure, the change and the
   // distance are each on one line, and nothing of them sticks out of the cell.
-  const ownText = (element) => {
-    const range = document.createRange();
-    const text = [...element.childNodes].find((node) => node.nodeType === Node.TEXT_NODE);
-    range.selectNodeContents(text);
-    return range;
-  };
+  const ownText = (element) => textOf([...element.childNodes].find((node) => node.nodeType === Node.TEXT_NODE));
   for (const place of document.querySelectorAll('#list-table td.number, #list-table .count-shown, #list-place')) {
     if (!place.checkVisibility()) continue;
     const cell = place.getBoundingClientRect();

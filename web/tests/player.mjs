@@ -9,6 +9,13 @@ export const plainFigure = (text) => text.replace(/\u2212/g, '-').replace(/[^\d-
 // separators between groups of three digits taken out, a minus sign made "-".
 export const plainDigits = (text) => text.replace(/\u2212/g, '-').replace(/(?<=\d)[,.\u00a0\u202f ](?=\d{3}(?!\d))/g, '');
 
+// Run in the page: resolves after two animation frames, when the page is as a player sees
+// it (a page out of sight draws none, and is as it will be).
+export const drawnInPage = () => new Promise((resolve) => {
+  if (document.visibilityState === 'hidden') resolve();
+  else requestAnimationFrame(() => requestAnimationFrame(resolve));
+});
+
 // The name, then the six fields in the console's order.
 const fieldIds = ['name', 'gamepower', 'forts', 'ally', 'barrier', 'acres', 'spell'];
 

@@ -4,13 +4,7 @@
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-
-// After two animation frames the page is as a player sees it (a page out of sight draws
-// none, and is as it will be).
-const drawnInPage = () => new Promise((resolve) => {
-  if (document.visibilityState === 'hidden') resolve();
-  else requestAnimationFrame(() => requestAnimationFrame(resolve));
-});
+import { drawnInPage } from './player.mjs';
 
 // A press lands where the page was drawn, as a player's does, and as WebKit's driver
 // presses (webkit.mjs): the element is brought into sight where it is not wholly in it,

@@ -8,6 +8,7 @@ import { createRequire } from 'node:module';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { drawnInPage } from './player.mjs';
 
 const { Builder, Key } = createRequire(import.meta.url)('selenium-webdriver');
 
@@ -139,10 +140,7 @@ class Page {
   // WebKit scrolls a newly focused element into sight, and draws, at its next rendering
   // update: after two animation frames the page is as a player sees it.
   async framesDrawn() {
-    await this.evaluate(() => new Promise((resolve) => {
-      if (document.visibilityState === 'hidden') resolve();
-      else requestAnimationFrame(() => requestAnimationFrame(resolve));
-    }));
+    await this.evaluate(drawnInPage);
   }
 
   async goto(url) {
