@@ -2,9 +2,9 @@
 // and the list as this device keeps it. Nothing here touches the page's elements.
 import { readWhole } from './core.js';
 import { entryLabels, keptName, longestEntry, longestName, nameKey } from './entries.js';
-import { keys, read, write } from './storage.js';
+import { keys, keysUnder, read, write } from './storage.js';
 
-const storeVersion = 2;
+const storeVersion = 3;
 const labels = entryLabels();
 
 // A mage is the figures of its latest reading, its name, and all its readings, newest
@@ -181,18 +181,22 @@ export function merged(list, incoming, keepOurs = false) {
 
 // The stored list, [] when there is none; null when it cannot be read; or
 // { refused: true } when storage itself is refused. A list kept by an earlier build
-// (keys.listBefore) is carried over when this one has none: each mage one reading, kept
-// at a time unknown (null). The earlier key stays: should storage refuse the new one
-// (full, say: `refused` then, with the mages), nothing kept is lost, and the next load
-// carries it over again.
+// (keys.listWhole, else keys.listBefore, whose mages have one reading each, kept at a
+// time unknown: null) is carried over when this one has none. The earlier key stays:
+// should storage refuse the new ones (full, say: `refused` then, with the mages),
+// nothing kept is lost, and the next load carries it over again.
 export function readList(calculator) {
+  written = null;
   const stored = read(keys.list);
   if (stored === null) return { refused: true, mages: [] };
-  if (stored.text !== null) return readStored(calculator, stored.text, storeVersion);
-  const before = read(keys.listBefore);
-  if (before?.text == null) return { mages: [] };
-  const carried = readStored(calculator, before.text, 1);
-  return carried === null ? null : { ...carried, refused: !saveList(carried.mages) };
+  if (stored.text !== null) return readStored(calculator, stored.text);
+  for (const [key, version] of [[keys.listWhole, 2], [keys.listBefore, 1]]) {
+    const before = read(key);
+    if (before?.text == null) continue;
+    const carried = readEarlier(calculator, before.text, version);
+    return carried === null ? null : { ...carried, refused: !saveList(carried.mages) };
+  }
+  return { mages: [] };
 }
 
 const isText = (value) => typeof value === 'string';
@@ -211,46 +215,74 @@ function storedReadings(one, version) {
   return readings.includes(null) ? null : readings;
 }
 
-function readStored(calculator, text, version) {
+// The list of this build: the index of names, each mage under its own key.
+function readStored(calculator, text) {
   try {
-    const kept = JSON.parse(text);
-    if (kept === null || typeof kept !== 'object' || kept.version !== version || !Array.isArray(kept.mages)) return null;
-    const seen = new Map();
-    const places = new Map();
+    const index = JSON.parse(text);
+    if (index === null || typeof index !== 'object' || index.version !== storeVersion || !Array.isArray(index.names) ||
+      !index.names.every(isText)) return null;
     const mages = [];
-    for (const one of kept.mages) {
-      if (one === null || typeof one !== 'object' || !isText(one.name) || one.name.trim() === '') return null;
-      const given = storedReadings(one, version);
-      if (given === null) return null;
-      // Two readings stored at one time (not written so by this page) are one, the later.
-      const times = new Map();
-      for (const stored of given) {
-        const { reading } = reckonReading(calculator, stored, seen);
-        if (reading === undefined) return null;
-        times.set(reading.kept, reading);
-      }
-      const readings = [...times.values()].sort(newerFirst);
-      const mage = withReadings(keptName(one.name), readings);
-      // A name stored twice (not written so by this page) is one row, the later. Names
-      // that differ only in case, as earlier builds kept them, stay rows of their own:
-      // nothing kept is dropped, and a name kept again updates the later of them.
-      const same = places.get(mage.name);
-      if (same === undefined) {
-        places.set(mage.name, mages.length);
-        mages.push(mage);
-      } else {
-        mages[same] = mage;
-      }
+    for (const name of index.names) {
+      const kept = read(mageKey(name))?.text;
+      if (kept == null) return null;
+      const one = JSON.parse(kept);
+      if (one?.name !== name) return null;
+      mages.push(one);
     }
-    return { mages };
+    const kept = reckonStored(calculator, mages, storeVersion);
+    // Storage is known as read where each mage is under its own name, once.
+    if (kept?.mages.every((mage, at) => mage.name === index.names[at]) && kept.mages.length === index.names.length) {
+      written = { index: text, mages: new Map(kept.mages.map((mage) => [mage.name, mage])) };
+    }
+    return kept;
   } catch {
     return null;
   }
 }
+// A list of an earlier build, whole in one key.
+function readEarlier(calculator, text, version) {
+  try {
+    const kept = JSON.parse(text);
+    if (kept === null || typeof kept !== 'object' || kept.version !== version || !Array.isArray(kept.mages)) return null;
+    return reckonStored(calculator, kept.mages, version);
+  } catch {
+    return null;
+  }
+}
+// The mages as stored, each { name, readings } (version 1: { name, entries }), read by
+// the core; null where one is not what the page writes.
+function reckonStored(calculator, stored, version) {
+  const seen = new Map();
+  const places = new Map();
+  const mages = [];
+  for (const one of stored) {
+    if (one === null || typeof one !== 'object' || !isText(one.name) || one.name.trim() === '') return null;
+    const given = storedReadings(one, version);
+    if (given === null) return null;
+    // Two readings stored at one time (not written so by this page) are one, the later.
+    const times = new Map();
+    for (const kept of given) {
+      const { reading } = reckonReading(calculator, kept, seen);
+      if (reading === undefined) return null;
+      times.set(reading.kept, reading);
+    }
+    const readings = [...times.values()].sort(newerFirst);
+    const mage = withReadings(keptName(one.name), readings);
+    // A name stored twice (not written so by this page) is one row, the later. Names
+    // that differ only in case, as earlier builds kept them, stay rows of their own:
+    // nothing kept is dropped, and a name kept again updates the later of them.
+    const same = places.get(mage.name);
+    if (same === undefined) {
+      places.set(mage.name, mages.length);
+      mages.push(mage);
+    } else {
+      mages[same] = mage;
+    }
+  }
+  return { mages };
+}
 
-// Each mage as stored, written once: a mage never changes (a change makes a new one), and
-// every change of the list writes it whole, a thousand mages with ten readings each a
-// megabyte of JSON, which took most of a Keep's time on a phone.
+// Each mage as stored, written once: a mage never changes (a change makes a new one).
 const storedText = new WeakMap();
 function storedTextOf(mage) {
   let text = storedText.get(mage);
@@ -262,8 +294,28 @@ function storedTextOf(mage) {
   return text;
 }
 
-// Keeps the list on this device, as JSON.stringify would write
-// { version, mages: [{ name, readings: [{ kept, entries }] }] }; false where storage
-// refused it.
-export const saveList = (mages) =>
-  write(keys.list, `{"version":${storeVersion},"mages":[${mages.map(storedTextOf).join(',')}]}`);
+const mageKey = (name) => `${keys.list}:${name}`;
+// What storage holds as this page last read or wrote it: the index's text, and each
+// name's mage; null when that is not known (nothing read, or a writing refused part of
+// the way), and the next writing then writes every mage and removes any other.
+let written = null;
+
+// Keeps the list on this device: each mage that changed under its own key, as
+// JSON.stringify writes { name, readings: [{ kept, entries }] }, then the index of
+// names, { version, names }, then the keys of the mages gone. A thousand mages with ten
+// readings each are a megabyte of JSON: written whole at each change, with the
+// browser's own copying of it, that took most of a Keep's time on a phone. False where
+// storage refused it.
+export function saveList(mages) {
+  const before = written;
+  written = null;
+  const index = JSON.stringify({ version: storeVersion, names: mages.map(({ name }) => name) });
+  const kept = new Set(mages.map(({ name }) => name));
+  const stored = before === null ? keysUnder(keys.list) : [...before.mages.keys()];
+  const saved = stored !== null &&
+    mages.every((mage) => before?.mages.get(mage.name) === mage || write(mageKey(mage.name), storedTextOf(mage))) &&
+    (before?.index === index || write(keys.list, index)) &&
+    stored.every((name) => kept.has(name) || write(mageKey(name), null));
+  if (saved) written = { index, mages: new Map(mages.map((mage) => [mage.name, mage])) };
+  return saved;
+}

@@ -9,12 +9,17 @@ export const keys = {
   entries: 'mage-power-entries',
   // The form's name, as typed; no key when it is empty.
   name: 'mage-power-name',
-  // The kept mages and their readings, newest first: {version: 2, mages: [{name,
-  // readings: [{kept, entries}]}]}, `kept` an ISO 8601 UTC time or null (carried over
-  // from listBefore, its time unknown).
-  list: 'mage-power-list-v2',
+  // The names of the kept mages, in the order first kept: {version: 3, names: [...]}.
+  // Each mage is kept under a key of its own, `list`:name, so that a change writes only
+  // the mages it changed: {name, readings: [{kept, entries}]}, newest first, `kept` an
+  // ISO 8601 UTC time or null (carried over from listBefore, its time unknown).
+  list: 'mage-power-list-v3',
+  // The kept mages and their readings in one key, as builds before `list` kept them,
+  // carried over into `list` when that is not there: {version: 2, mages: [{name,
+  // readings: [{kept, entries}]}]}.
+  listWhole: 'mage-power-list-v2',
   // The kept mages as builds before readings kept them, carried over into `list` when
-  // that is not there: {version: 1, mages: [{name, entries}]}.
+  // neither it nor listWhole is there: {version: 1, mages: [{name, entries}]}.
   listBefore: 'mage-power-list-v1',
   // The name of the kept mage marked as the player's own, as kept; no key when none is.
   player: 'mage-power-player',
@@ -54,10 +59,31 @@ export function write(key, text) {
   }
 }
 
-// Calls `listener` when another tab changes `key`, or clears this device's storage
-// altogether (an event without a key).
+// The keys kept under `key` (`key`:name each), as the names after the colon; null when
+// storage cannot be read.
+export function keysUnder(key) {
+  const kept = store();
+  if (kept === null) return null;
+  try {
+    const prefix = `${key}:`;
+    return Object.keys(kept).filter((one) => one.startsWith(prefix)).map((one) => one.slice(prefix.length));
+  } catch {
+    return null;
+  }
+}
+
+// Calls `listener` when another tab changes `key` or a key under it, or clears this
+// device's storage altogether (an event without a key). A change of many keys at once
+// comes as an event for each: the listener is called once for those that come together.
 export function onChangeElsewhere(key, listener) {
+  let heard = false;
   window.addEventListener('storage', (event) => {
-    if (event.key === key || event.key === null) listener();
+    if (event.key !== null && event.key !== key && !event.key.startsWith(`${key}:`)) return;
+    if (heard) return;
+    heard = true;
+    setTimeout(() => {
+      heard = false;
+      listener();
+    }, 0);
   });
 }

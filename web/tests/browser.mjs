@@ -170,19 +170,48 @@ export function asScreen(text) {
 // A mage put in the form's fields, and the mage the fields hold (player.mjs).
 export { fill as fillFields, inFields as fieldsOf } from './player.mjs';
 
-// The list this device keeps, as stored: [{ name, readings: [{ kept, entries }] }] in the
-// order first kept, each mage's readings newest first.
-export const listKey = 'mage-power-list-v2';
-export const keptReadings = async (page) =>
-  JSON.parse(await page.evaluate((key) => localStorage.getItem(key), listKey) ?? '{"mages":[]}').mages;
+// The list this device keeps, as stored: the names in the order first kept under
+// listKey, {version: 3, names}, and each mage under listKey:name, {name, readings:
+// [{kept, entries}]}, its readings newest first.
+export const listKey = 'mage-power-list-v3';
+// The stored list's keys as one text, the JSON of {key: text}: the names' key first, then
+// each mage's in the order of the names, then any other key under listKey. As storedList
+// writes it.
+export const storedListText = (page) => page.evaluate((key) => {
+  const under = Object.keys(localStorage).filter((one) => one.startsWith(`${key}:`));
+  const index = localStorage.getItem(key);
+  let names = [];
+  try {
+    names = JSON.parse(index).names.map((name) => `${key}:${name}`).filter((one) => under.includes(one));
+  } catch {
+    // Not an index that names mages: its keys come in their order.
+  }
+  const keys = [...(index === null ? [] : [key]), ...names, ...under.filter((one) => !names.includes(one)).sort()];
+  return JSON.stringify(Object.fromEntries(keys.map((one) => [one, localStorage.getItem(one)])));
+}, listKey);
+// Replaces the stored list by `text` (as storedListText gives it; null: none).
+export const setStoredList = (page, text) => page.evaluate((key, given) => {
+  for (const one of Object.keys(localStorage)) if (one === key || one.startsWith(`${key}:`)) localStorage.removeItem(one);
+  for (const [one, kept] of Object.entries(JSON.parse(given ?? '{}'))) localStorage.setItem(one, kept);
+}, listKey, text);
+// The stored list as [{ name, readings: [{ kept, entries }] }].
+export const keptReadings = (page) => page.evaluate((key) =>
+  (JSON.parse(localStorage.getItem(key) ?? '{"names":[]}').names).map((name) => JSON.parse(localStorage.getItem(`${key}:${name}`))),
+listKey);
 // The same, each mage as its latest reading: [{ name, entries }].
 export const keptMages = async (page) =>
   (await keptReadings(page)).map(({ name, readings }) => ({ name, entries: readings[0].entries }));
-// The list as the page stores it, of mages given as { name, readings } or as { name,
-// entries } kept once, at seededKept.
+// The list as the page stores it (as storedListText gives it), of mages given as { name,
+// readings } or as { name, entries } kept once, at seededKept; `index` replaces the
+// names' key.
 export const seededKept = '2026-12-01T00:00:00.000Z';
-export const storedList = (mages) => JSON.stringify({ version: 2, mages: mages.map(({ name, entries, readings }) =>
-  ({ name, readings: readings ?? [{ kept: seededKept, entries }] })) });
+export function storedList(mages, index = JSON.stringify({ version: 3, names: mages.map(({ name }) => name) })) {
+  const keys = { [listKey]: index };
+  for (const { name, entries, readings } of mages) {
+    keys[`${listKey}:${name}`] = JSON.stringify({ name, readings: readings ?? [{ kept: seededKept, entries }] });
+  }
+  return JSON.stringify(keys);
+}
 
 // Waits until the list has loaded.
 export const listShown = (page) => page.waitForFunction(
@@ -220,7 +249,7 @@ export async function shownMages(page) {
 // waits for the list.
 export async function withKeptList(page, mages, address = pageUrl) {
   await page.goto(address);
-  await page.evaluate((key, text) => localStorage.setItem(key, text), listKey, storedList(mages));
+  await setStoredList(page, storedList(mages));
   await page.goto('about:blank');
   await page.goto(address);
   await page.waitForSelector('#figures:not([hidden])', { timeout: 30000 });

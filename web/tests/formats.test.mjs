@@ -1,14 +1,15 @@
 // What a player keeps or shares outlives the page that wrote it: a link to the form, a
 // link to the list, this device's storage, an exported table. The files in formats/ are
-// what the page wrote as built at commit 76a2f59 (write-formats.mjs), and those named
-// -v2 what it wrote once the list kept readings; each build must open them as that page
+// what the page wrote as built at commit 76a2f59 (write-formats.mjs), those named -v2
+// what it wrote once the list kept readings, and local-storage-v3.json this device's
+// storage once the list kept a key for each mage; each build must open them as that page
 // did, losing no name, entry, reading or figure. The suite touches only
 // what a player or another program reaches: the address, this device's storage, the
 // page's fields, table, buttons and text, and what it downloads or copies.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { afterEach, test } from 'node:test';
-import { onePageForTheSuite, pageUrl } from './browser.mjs';
+import { keptReadings, onePageForTheSuite, pageUrl } from './browser.mjs';
 import { catchHandedOut, inFields, listRows as rowsAsShown, plainFigure, pressAndCatch, rowsInFields } from './player.mjs';
 
 const fixture = (name) => readFileSync(new URL(`formats/${name}`, import.meta.url));
@@ -29,9 +30,8 @@ shownWithReadings.list = shownWithReadings.list.map(({ row: [name, ...cells], ..
   ({ row: [name, ...cells.map((text) => text.split(' ')[0])], ...rest }));
 const storageWithReadings = JSON.parse(fixture('local-storage-v2.json'));
 // The list as stored: [name, [[kept, entries], ...]] a mage.
-const storedList = (text) => JSON.parse(text).mages.map(({ name, readings }) =>
-  [name, readings.map(({ kept, entries }) => [kept, entries])]);
-const storedNow = () => suite.page.evaluate(() => localStorage.getItem('mage-power-list-v2'));
+const storedList = (mages) => mages.map(({ name, readings }) => [name, readings.map(({ kept, entries }) => [kept, entries])]);
+const storedNow = () => keptReadings(suite.page);
 
 const suite = onePageForTheSuite();
 // What the page throws or writes to its console as an error, from the first visit on:
@@ -115,16 +115,27 @@ test('formats: this device\'s entries, name and list fill the form and the list,
   assert.equal(await suite.page.evaluate(() => localStorage.getItem('mage-power-list-v1')), storage['mage-power-list-v1']);
 });
 
-test('formats: this device\'s list with readings shows each mage\'s latest, keeps every reading, and lasts a reload', async () => {
-  await open(storageWithReadings);
-  const rows = byName(shownWithReadings.list.map(({ row }) => row));
-  for (const when of ['opened', 'reloaded']) {
-    if (when === 'reloaded') await visit();
-    assert.deepEqual(byName(await rowsShown()), rows, when);
-    assert.deepEqual(storedList(await storedNow()), storedList(storageWithReadings['mage-power-list-v2']), when);
-  }
-  assert.deepEqual(await listAndFields(), byName(shownWithReadings.list.map(({ row, fields }) => [row, fields])));
-});
+// The list with readings as kept in one key, carried over and left where it was, and as
+// kept a key for each mage: the same mages, kept at other times.
+const storageByMage = JSON.parse(fixture('local-storage-v3.json'));
+const storedWhole = [
+  ['in one key', storageWithReadings, JSON.parse(storageWithReadings['mage-power-list-v2']).mages],
+  ['a key for each mage', storageByMage, JSON.parse(storageByMage['mage-power-list-v3']).names
+    .map((name) => JSON.parse(storageByMage[`mage-power-list-v3:${name}`]))],
+];
+for (const [how, keys, mages] of storedWhole) {
+  test(`formats: this device's list with readings ${how} shows each mage's latest, keeps every reading, and lasts a reload`, async () => {
+    await open(keys);
+    const rows = byName(shownWithReadings.list.map(({ row }) => row));
+    for (const when of ['opened', 'reloaded']) {
+      if (when === 'reloaded') await visit();
+      assert.deepEqual(byName(await rowsShown()), rows, when);
+      assert.deepEqual(storedList(await storedNow()), storedList(mages), when);
+    }
+    assert.deepEqual(await listAndFields(), byName(shownWithReadings.list.map(({ row, fields }) => [row, fields])));
+    assert.equal(await suite.page.evaluate(() => localStorage.getItem('mage-power-list-v2')), keys['mage-power-list-v2'] ?? null);
+  });
+}
 
 // A link from the list with readings carries each mage's latest, with its time: kept,
 // each is that reading.
@@ -136,7 +147,7 @@ test('formats: the list\'s link with readings keeps each mage\'s latest reading 
   await page.waitForFunction(() => document.getElementById('list-shared').hidden, { timeout: 10000 });
   const latest = ([name, [reading]]) => [name, [reading]];
   assert.deepEqual(byName(storedList(await storedNow())),
-    byName(storedList(storageWithReadings['mage-power-list-v2']).map(latest)));
+    byName(storedList(JSON.parse(storageWithReadings['mage-power-list-v2']).mages).map(latest)));
 });
 
 test('formats: the list\'s link offers its mages, and keeping them puts them in the list as they were', async () => {

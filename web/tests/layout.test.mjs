@@ -9,8 +9,8 @@ import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import {
-  artifacts, engine, fillFields, launchBrowser, listShown, openConsole, openPage, pageDir, pageUrl, waitForScreen,
-  withKeptList,
+  artifacts, engine, fillFields, launchBrowser, listShown, openConsole, openPage, pageDir, pageUrl, setStoredList,
+  waitForScreen, withKeptList,
 } from './browser.mjs';
 import { plainFigure } from './player.mjs';
 
@@ -217,7 +217,8 @@ test(`accessibility: axe-core finds no violations, ${scheme}, with results, part
   assert.deepEqual(await violations(), []);
   await page.setViewport({ width: 1024, height: 900 });
   // The other tests see an empty list and no mage marked, as a player's first visit.
-  await page.evaluate(() => ['mage-power-list-v2', 'mage-power-player'].forEach((key) => localStorage.removeItem(key)));
+  await setStoredList(page, null);
+  await page.evaluate(() => localStorage.removeItem('mage-power-player'));
   await fill(page, ['100000', '5k', '1', '1', '1', '1']);
   assert.deepEqual(await violations(), []);
   await fill(page, ['100000', '', '1', '1', '1', '1']);

@@ -6,7 +6,8 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import {
-  fieldsOf, fillFields, keptMages, keptReadings, listKey, launchBrowser, listShown, nativeOutput, openPage, pageUrl, storedList,
+  fieldsOf, fillFields, keptMages, keptReadings, launchBrowser, listKey, listShown, nativeOutput, openPage, pageUrl, setStoredList, storedList,
+  storedListText,
 } from './browser.mjs';
 import { plainDigits, plainFigure } from './player.mjs';
 
@@ -26,10 +27,7 @@ after(async () => opened?.close());
 async function reopen(page, stored, address = defaults) {
   await page.goto('about:blank');
   await page.goto(pageUrl);
-  await page.evaluate((key, text) => {
-    if (text === null) localStorage.removeItem(key);
-    else localStorage.setItem(key, text);
-  }, listKey, stored);
+  await setStoredList(page, stored);
   await page.goto('about:blank');
   await page.goto(address);
   await listShown(page);
@@ -51,7 +49,7 @@ const shownRows = async (page) => (await page.$$eval('#list-table > tbody > tr:n
     return text + (index > 0 && index < 4 && row.classList.contains('partly') ? '*' : '');
   })))).map(([name, ...figures]) => [name, ...figures.map((figure) => plainFigure(figure) + (figure.endsWith('*') ? '*' : ''))]);
 const names = async (page) => (await shownRows(page)).map(([name]) => name);
-const stored = (page) => page.evaluate((key) => localStorage.getItem(key), listKey);
+const stored = storedListText;
 const store = storedList;
 
 // The native program's figures for six entries: [net, base, army].
@@ -121,7 +119,7 @@ test('list: a name kept again with other entries adds a reading, with its change
   assert.deepEqual((await page.$$eval('#list-table > tbody > tr .change', (changes) => changes.map((change) => change.firstChild.textContent)))
     .map(plainDigits),
     [` ${signed(base3 - base2)}`, ` ${signed(army3 - army2)}`]);
-  const readingsOf = async () => JSON.parse(await stored(page)).mages.map(({ readings }) => readings.map(({ kept }) => kept));
+  const readingsOf = async () => (await keptReadings(page)).map(({ readings }) => readings.map(({ kept }) => kept));
   const [[latest, ...before]] = await readingsOf();
   assert.deepEqual([latest > weeks[1][0], before], [true, [weeks[1][0], weeks[0][0]]]);
 
@@ -256,11 +254,14 @@ test('list: a row reopens in the fields and the address; the list lasts a reload
 
 // What this device may hold under the list's key that is not a list the page can read.
 const corrupt = [
-  ['not JSON', '{"version":2,'],
-  ['another version', JSON.stringify({ version: 3, mages: [] })],
-  ['an array', '[]'],
-  ['null', 'null'],
-  ['mages not an array', JSON.stringify({ version: 2, mages: {} })],
+  ['not JSON', store([], '{"version":3,')],
+  ['another version', store([], JSON.stringify({ version: 4, names: [] }))],
+  ['an array', store([], '[]')],
+  ['null', store([], 'null')],
+  ['names not an array', store([], JSON.stringify({ version: 3, names: {} }))],
+  ['a name without its mage', store([], JSON.stringify({ version: 3, names: ['a'] }))],
+  ['a mage under another name', JSON.stringify({ [listKey]: JSON.stringify({ version: 3, names: ['a'] }),
+    [`${listKey}:a`]: JSON.stringify({ name: 'b', readings: [{ kept: null, entries: ['1', '2', '3', '4', '5', '6'] }] }) })],
   ['five entries', store([{ name: 'a', entries: ['1', '2', '3', '4', '5'] }])],
   ['numbers for entries', store([{ name: 'a', entries: [1, 2, 3, 4, 5, 6] }])],
   ['no name', store([{ entries: ['1', '2', '3', '4', '5', '6'] }])],
@@ -276,6 +277,8 @@ for (const [kind, text] of corrupt) {
     assert.equal(await stored(page), text);
     await keep(page, 'Rival', ['1', '1', '1', '1', '1', '1']);
     assert.deepEqual(await keptMages(page), [{ name: 'Rival', entries: ['1', '1', '1', '1', '1', '1'] }]);
+    // Nothing else is left under the list's key.
+    assert.deepEqual(Object.keys(JSON.parse(await stored(page))), [listKey, `${listKey}:Rival`]);
     assert.equal(await page.$eval('#list-stored-bad', (note) => note.hidden), true);
     assert.deepEqual(errors, []);
   });
@@ -315,7 +318,7 @@ async function carriedOver(page, before, entries) {
   await listShown(page);
   assert.deepEqual(await names(page), ['Old']);
   assert.equal(await page.$eval('#list-storage', (note) => note.hidden), false);
-  assert.deepEqual(await page.evaluate(() => [localStorage.getItem('mage-power-list-v1'), localStorage.getItem('mage-power-list-v2')]),
+  assert.deepEqual(await page.evaluate(() => [localStorage.getItem('mage-power-list-v1'), localStorage.getItem('mage-power-list-v3')]),
     [before, null]);
   await page.evaluate(() => {
     for (const key of Object.keys(localStorage)) if (key.startsWith('filler ')) localStorage.removeItem(key);

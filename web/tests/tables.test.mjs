@@ -311,7 +311,7 @@ test('tables: several tab-separated lines pasted on the form add rows instead of
   assert.equal(await paste('12\n'), true, 'one line is left to the field');
   const before = await suite.page.$eval('#forts', (field) => field.value);
   assert.equal(await paste(`${header.replaceAll(',', '\t')}\nYsolde\t250000\t3\t2\t4\t60\t5\nBrann\t0\t1\t0\t0\t0\t0\n`), false);
-  await suite.page.waitForFunction(() => JSON.parse(localStorage.getItem('mage-power-list-v2'))?.mages.length === 2,
+  await suite.page.waitForFunction(() => JSON.parse(localStorage.getItem('mage-power-list-v3'))?.names.length === 2,
     { timeout: 10000 });
   assert.deepEqual((await listed()).sort(), ['Brann', 'Ysolde']);
   assert.equal(await suite.page.$eval('#forts', (field) => field.value), before);
@@ -341,7 +341,7 @@ test('tables: Export gives the list as mage-power --csv writes it, and Copy as t
   const before = await keptReadings(suite.page);
   await emptyList();
   await importFile(fileName, csv);
-  await suite.page.waitForFunction(() => JSON.parse(localStorage.getItem('mage-power-list-v2'))?.mages.length === 3,
+  await suite.page.waitForFunction(() => JSON.parse(localStorage.getItem('mage-power-list-v3'))?.names.length === 3,
     { timeout: 10000 });
   assert.deepEqual((await shownMages(suite.page)).map((mage) => ({ ...mage, kept: seededKept })), shown);
   assert.deepEqual(inNameOrder(await keptReadings(suite.page)), inNameOrder(before));

@@ -1,8 +1,9 @@
 // Writes the files of web/tests/formats: what the page keeps and shares, as the build
 // given by MAGE_POWER_PAGE writes it when a player puts these mages in the fields, keeps
 // them (one of them twice, with other entries) and presses its buttons. The list's files
-// are those of the list with readings (-v2); those without the suffix are what builds
-// before readings wrote. Not a test: formats.test.mjs opens the files that a
+// are those of the list with readings (-v2), and this device's storage that of the list
+// kept a key for each mage (-v3); those without a suffix are what builds before readings
+// wrote, and local-storage-v2.json what builds before a key for each mage kept. Not a test: formats.test.mjs opens the files that a
 // build once wrote in every later build, so the committed ones stay as they are. Run
 // against a later build into another folder, it shows whether that build still writes
 // the same:
@@ -89,7 +90,7 @@ try {
   const storage = await page.evaluate(() => Array.from({ length: localStorage.length },
     (_, index) => [localStorage.key(index), localStorage.getItem(localStorage.key(index))]));
   storage.sort(([one], [other]) => (one < other ? -1 : 1));
-  written['local-storage-v2.json'] = `${JSON.stringify(Object.fromEntries(storage), null, 2)}\n`;
+  written['local-storage-v3.json'] = `${JSON.stringify(Object.fromEntries(storage), null, 2)}\n`;
   written['shown-v2.json'] = `${JSON.stringify(shown, null, 2)}\n`;
   assert.deepEqual(errors, []);
 } finally {
