@@ -48,6 +48,11 @@ function reckonReading(calculator, { kept, entries }, seen) {
 // device's. Only the forms of ISO 8601 that every browser reads alike are taken.
 const isoTime = /^(\d{4}-\d{2}-\d{2})(?:T\d{2}:\d{2}(?::\d{2}(?:\.\d{1,9})?)?(?:Z|[+-]\d{2}:\d{2})?)?$/i;
 export function keptTime(text) {
+  // A time as toISOString writes it, as this page stores every reading's, is taken as it
+  // is: it names the time that it is written from. A thousand mages with ten readings
+  // each are ten thousand times to read as the page loads.
+  const written = new Date(text);
+  if (!Number.isNaN(written.getTime()) && written.toISOString() === text) return text;
   const found = isoTime.exec(text.trim());
   if (found === null) return undefined;
   // A day that its month lacks (2026-02-30) is no date, however a browser rolls it on.

@@ -133,7 +133,9 @@ for (const [how, keys, mages] of storedWhole) {
       assert.deepEqual(storedList(await storedNow()), storedList(mages), when);
     }
     assert.deepEqual(await listAndFields(), byName(shownWithReadings.list.map(({ row, fields }) => [row, fields])));
-    assert.equal(await suite.page.evaluate(() => localStorage.getItem('mage-power-list-v2')), keys['mage-power-list-v2'] ?? null);
+    // The one key carried over stays as it was; WebDriver hands back null as undefined.
+    assert.equal(await suite.page.evaluate(() => localStorage.getItem('mage-power-list-v2')) ?? null,
+      keys['mage-power-list-v2'] ?? null);
   });
 }
 
