@@ -375,11 +375,12 @@ test('tables: an export of readings comes back as those readings, twice changing
 
   await emptyList();
   await importFile('dated.csv', `${header},kept\nCy,1,0,0,0,0,0,2026-11-24\nCy,2,0,0,0,0,0,2026-11-25T10:00+02:00\n` +
-    'Dee,1,0,0,0,0,0,last week\nEd,1,0,0,0,0,0,2026-02-30T10:00Z\n');
+    'Dee,1,0,0,0,0,0,last week\nEd,1,0,0,0,0,0,2026-02-30T10:00Z\nFy,1,0,0,0,0,0,2026-02-30T10:00:00.000Z\n');
   await stateIncludes('dated.csv');
   const notDates = ['line 4: kept "last week" is not a date (2026-12-01, or 2026-12-01T18:30:00Z)',
-    'line 5: kept "2026-02-30T10:00Z" is not a date (2026-12-01, or 2026-12-01T18:30:00Z)'];
-  assert.deepEqual(await said(), ['Imported from dated.csv: 1 added, 1 updated, 2 rows not read, listed below.', notDates]);
+    'line 5: kept "2026-02-30T10:00Z" is not a date (2026-12-01, or 2026-12-01T18:30:00Z)',
+    'line 6: kept "2026-02-30T10:00:00.000Z" is not a date (2026-12-01, or 2026-12-01T18:30:00Z)'];
+  assert.deepEqual(await said(), ['Imported from dated.csv: 1 added, 1 updated, 3 rows not read, listed below.', notDates]);
   assert.deepEqual(await keptReadings(suite.page), [{ name: 'Cy', readings: [
     { kept: '2026-11-25T08:00:00.000Z', entries: ['2', '0', '0', '0', '0', '0'] },
     { kept: '2026-11-24T00:00:00.000Z', entries: ['1', '0', '0', '0', '0', '0'] }] }]);
