@@ -51,8 +51,8 @@ export function keptTime(text) {
   // A time as toISOString writes it, as this page stores every reading's, is taken as it
   // is: it names the time that it is written from. A thousand mages with ten readings
   // each are ten thousand times to read as the page loads.
-  const written = new Date(text);
-  if (!Number.isNaN(written.getTime()) && written.toISOString() === text) return text;
+  const exact = new Date(text);
+  if (!Number.isNaN(exact.getTime()) && exact.toISOString() === text) return text;
   const found = isoTime.exec(text.trim());
   if (found === null) return undefined;
   // A day that its month lacks (2026-02-30) is no date, however a browser rolls it on.
