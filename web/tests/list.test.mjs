@@ -225,8 +225,11 @@ test('list: a row removed leaves Undo in its place, which brings it back; Clear 
   await page.click('#clear-list');
   await page.click('#clear-yes');
   assert.deepEqual([await names(page), await keptMages(page)], [[], []]);
+  // No mage's key is left behind, and Undo writes back each one as it was.
+  assert.deepEqual(Object.keys(JSON.parse(await stored(page))), [listKey]);
   await page.click('#undo');
   assert.deepEqual(await names(page), before);
+  assert.equal(await stored(page), store(sortable.map(([name, entries]) => ({ name, entries }))));
   // Undo reaches back one change only: after the next, it is gone.
   await page.click('#list-table tbody tr:nth-child(1) .row-actions .remove');
   await keep(page, 'e', ['1', '1', '1', '1', '1', '1']);
