@@ -2,7 +2,7 @@
 // and the list as this device keeps it. Nothing here touches the page's elements.
 import { readWhole } from './core.js';
 import { entryLabels, keptName, longestEntry, longestName, nameKey } from './entries.js';
-import { keys, keysUnder, read, write } from './storage.js';
+import { keyUnder, keys, keysUnder, read, write } from './storage.js';
 
 const storeVersion = 3;
 const labels = entryLabels();
@@ -299,7 +299,7 @@ function storedTextOf(mage) {
   return text;
 }
 
-const mageKey = (name) => `${keys.list}:${name}`;
+const mageKey = (name) => keyUnder(keys.list, name);
 // What storage holds as this page last read or wrote it: the index's text, and each
 // name's mage; null when that is not known (nothing read, or a writing refused part of
 // the way), and the next writing then writes every mage and removes any other.

@@ -59,13 +59,14 @@ export function write(key, text) {
   }
 }
 
-// The keys kept under `key` (`key`:name each), as the names after the colon; null when
-// storage cannot be read.
+// The key of `name` under `key`: `key`:name.
+export const keyUnder = (key, name) => `${key}:${name}`;
+// The keys kept under `key`, as their names; null when storage cannot be read.
 export function keysUnder(key) {
   const kept = store();
   if (kept === null) return null;
   try {
-    const prefix = `${key}:`;
+    const prefix = keyUnder(key, '');
     return Object.keys(kept).filter((one) => one.startsWith(prefix)).map((one) => one.slice(prefix.length));
   } catch {
     return null;
@@ -78,7 +79,7 @@ export function keysUnder(key) {
 export function onChangeElsewhere(key, listener) {
   let heard = false;
   window.addEventListener('storage', (event) => {
-    if (event.key !== null && event.key !== key && !event.key.startsWith(`${key}:`)) return;
+    if (event.key !== null && event.key !== key && !event.key.startsWith(keyUnder(key, ''))) return;
     if (heard) return;
     heard = true;
     setTimeout(() => {
