@@ -118,8 +118,9 @@ test('formats: this device\'s entries, name and list fill the form and the list,
 // The list with readings as kept in one key, carried over and left where it was, and as
 // kept a key for each mage: the same mages, kept at other times.
 const storageByMage = JSON.parse(fixture('local-storage-v3.json'));
+const readingsInOneKey = JSON.parse(storageWithReadings['mage-power-list-v2']).mages;
 const storedWhole = [
-  ['in one key', storageWithReadings, JSON.parse(storageWithReadings['mage-power-list-v2']).mages],
+  ['in one key', storageWithReadings, readingsInOneKey],
   ['a key for each mage', storageByMage, JSON.parse(storageByMage['mage-power-list-v3']).names
     .map((name) => JSON.parse(storageByMage[`mage-power-list-v3:${name}`]))],
 ];
@@ -149,7 +150,7 @@ test('formats: the list\'s link with readings keeps each mage\'s latest reading 
   await page.waitForFunction(() => document.getElementById('list-shared').hidden, { timeout: 10000 });
   const latest = ([name, [reading]]) => [name, [reading]];
   assert.deepEqual(byName(storedList(await storedNow())),
-    byName(storedList(JSON.parse(storageWithReadings['mage-power-list-v2']).mages).map(latest)));
+    byName(storedList(readingsInOneKey).map(latest)));
 });
 
 test('formats: the list\'s link offers its mages, and keeping them puts them in the list as they were', async () => {

@@ -3,10 +3,10 @@
 // them (one of them twice, with other entries) and presses its buttons. The list's files
 // are those of the list with readings (-v2), and this device's storage that of the list
 // kept a key for each mage (-v3); those without a suffix are what builds before readings
-// wrote, and local-storage-v2.json what builds before a key for each mage kept. Not a test: formats.test.mjs opens the files that a
-// build once wrote in every later build, so the committed ones stay as they are. Run
-// against a later build into another folder, it shows whether that build still writes
-// the same:
+// wrote, and local-storage-v2.json what builds before a key for each mage kept. Not a
+// test: formats.test.mjs opens the files that a build once wrote in every later build,
+// so the committed ones stay as they are. Run against a later build into another
+// folder, it shows whether that build still writes the same:
 //
 //   MAGE_POWER_PAGE=build/tests/web-build/page node web/tests/write-formats.mjs /tmp/formats
 //   diff -r web/tests/formats /tmp/formats
