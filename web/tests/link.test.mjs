@@ -404,8 +404,10 @@ for (const [where, selector, keys, expected] of typedOver) {
       else await suite.page.keyboard.type(key);
     }
     assert.equal(await offerShown(), false);
-    await suite.page.waitForFunction((entries) => localStorage.getItem('mage-power-entries') === entries,
-      { timeout: 10000 }, JSON.stringify(expected.entries));
+    // The entries are this device's from the first key on; the name, only once the page
+    // has heard the last key.
+    await suite.page.waitForFunction((name, entries) => (localStorage.getItem('mage-power-name') ?? '') === name &&
+      localStorage.getItem('mage-power-entries') === entries, { timeout: 10000 }, expected.name, JSON.stringify(expected.entries));
     assert.deepEqual(await inFields(), expected);
     assert.deepEqual(await onDevice(), expected);
   });
